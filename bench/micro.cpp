@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cif/cif_number.hpp"
 #include "cif/cif_reader.hpp"
 #include "records/output_records.hpp"
+#include "records/record_sink.hpp"
 
 namespace {
 
@@ -22,15 +24,17 @@ std::string atom_rows(int rows) {
 }
 
 void cif_reader(benchmark::State& state) {
-  std::string text = atom_rows(10'000);
+  const std::string text = atom_rows(10'000);
+  std::FILE* file = std::tmpfile();  // in the page cache after the first pass
+  std::fwrite(text.data(), 1, text.size(), file);
   std::size_t tokens = 0;
   for (auto _ : state) {
-    std::FILE* file = fmemopen(text.data(), text.size(), "r");
+    std::rewind(file);
     cif2at::LineSource source(file, "atom.cif");
     cif2at::CifReader cif(source);
     while (cif.next().kind != cif2at::TokenKind::End) ++tokens;
-    std::fclose(file);
   }
+  std::fclose(file);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   benchmark::DoNotOptimize(tokens);
 }
@@ -45,13 +49,18 @@ void cif_number(benchmark::State& state) {
 }
 BENCHMARK(cif_number);
 
+// Takes the lines and keeps nothing, so that only the writer is timed.
+class DiscardingSink final : public cif2at::RecordSink {
+ public:
+  void put_record(std::string_view lines) override { benchmark::DoNotOptimize(lines.data()); }
+};
+
 void write_record(benchmark::State& state) {
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  cif2at::RecordWriter writer(sink, "at.dat");
+  DiscardingSink sink;
+  cif2at::RecordWriter writer(sink);
   const cif2at::OutputValue values[] = {1, 0.24563f, -0.1180f, 0.4126f, cif2at::Label("C12"), cif2at::Label("C")};
   for (auto _ : state) writer.write_record("(I4,X,3F10.5,4X,A4,X,A4)", values);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  std::fclose(sink);
 }
 BENCHMARK(write_record);
 

@@ -6,31 +6,40 @@
 // sanitizer report, a diagnostic that is not one short readable line and an
 // at.dat that ends inside a line are faults.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "cif2at/failure.hpp"
 #include "cif2at/limits.hpp"
-#include "records/output_records.hpp"
+#include "common/file.hpp"
+#include "pipeline/conversion.hpp"
+#include "records/record_sink.hpp"
 #include "records/text_input.hpp"
-#include "run/conversion.hpp"
 
 namespace {
 
 constexpr std::string_view kControlMark = "\n--zelkor.dat--\n";
 
-// A read-only stream over `bytes`; glibc accepts a size of 0 for an empty file.
-std::FILE* open_bytes(std::string_view bytes) {
-  static char empty[1];
-  void* buffer = bytes.empty() ? empty : const_cast<char*>(bytes.data());
-  std::FILE* file = fmemopen(buffer, bytes.size(), "r");
+// A file in memory holding `bytes`, read through the same calls as a file on disk.
+cif2at::File open_bytes(std::string_view bytes) {
+  const int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) std::abort();
+  std::FILE* file = ::fdopen(fd, "r");
   if (file == nullptr) std::abort();
-  return file;
+  return cif2at::File(file);
 }
 
 // A diagnostic is one short line of visible characters, whatever the files hold.
@@ -51,27 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view control_bytes =
       mark == std::string_view::npos ? std::string_view{} : input.substr(mark + kControlMark.size());
 
-  std::FILE* cif_file = open_bytes(cif_bytes);
-  std::FILE* control_file = open_bytes(control_bytes);
-  char* output = nullptr;
-  std::size_t output_size = 0;
-  std::FILE* out_file = open_memstream(&output, &output_size);
-  if (out_file == nullptr) std::abort();
-  {
-    cif2at::LineSource cif(cif_file, cif2at::kCifFile);
-    cif2at::LineSource control(control_file, cif2at::kControlFile);
-    cif2at::RecordWriter out(out_file, cif2at::kOutputFile);
-    try {
-      cif2at::convert(cif, control, out);
-    } catch (const cif2at::Failure& failure) {
-      if (!readable(cif2at::describe(failure))) std::abort();
-    }
+  const cif2at::File cif_file = open_bytes(cif_bytes);
+  const cif2at::File control_file = open_bytes(control_bytes);
+  cif2at::LineSource cif(cif_file.get(), cif2at::kCifFile);
+  cif2at::LineSource control(control_file.get(), cif2at::kControlFile);
+  cif2at::StringSink out;
+  try {
+    cif2at::convert(cif, control, out);
+  } catch (const cif2at::Failure& failure) {
+    if (!readable(cif2at::describe(failure))) std::abort();
   }
-  std::fclose(out_file);
   // at.dat holds whole lines, however the run ended.
-  if (output_size > 0 && output[output_size - 1] != '\n') std::abort();
-  std::free(output);
-  std::fclose(control_file);
-  std::fclose(cif_file);
+  if (!out.text().empty() && out.text().back() != '\n') std::abort();
   return 0;
 }

@@ -14,8 +14,9 @@ enum class FailureKind {
 };
 
 // `text` with its control characters but the tab written as \xNN. A message
-// quotes bytes of the files, and a NUL, a CR or an escape would cut the
-// diagnostic short or garble the terminal.
+// quotes bytes of the files and names files whose names may hold any byte, and
+// a NUL, a line feed, a CR or an escape would cut the diagnostic short, split
+// it or garble the terminal.
 std::string visible(std::string_view text);
 
 // A fatal failure: it ends the run, and only the program's entry point reports it.
@@ -34,7 +35,12 @@ class Failure : public std::runtime_error {
   long line_;
 };
 
-// The one-line diagnostic: "cif2at: FILE:LINE: message" (without ":LINE" when none applies).
+// A FileFailure naming `name`: what could not be done ("cannot open"), and the
+// system's reason for the error number `error`, as "cannot open: No such file or directory".
+[[noreturn]] void refuse_file(const std::string& name, const char* what, int error);
+
+// The one-line diagnostic: "cif2at: FILE:LINE: message" (without ":LINE" when
+// none applies), the file name shown as visible() shows a message.
 std::string describe(const Failure& failure);
 
 // A value from a file in single quotes, for a message. One longer than 40

@@ -23,6 +23,8 @@ struct AtomSite {
   Label type_symbol;
   float x = 0, y = 0, z = 0;  // fractional coordinates as read
   int species = 0;            // 1 to species_count once grouped
+
+  Coordinates position() const { return {x, y, z}; }
 };
 
 // At most kMaxAtoms sites: in file order as read, in species order once grouped.
@@ -34,7 +36,8 @@ struct SpeciesSummary {
   int total = 0;
 };
 
-// What "zelkor.dat" asks for. Each triple is read only when its integer is nonzero.
+// What "zelkor.dat" asks for. Each triple is read with its line, whatever its
+// integer, but used only when that integer is nonzero.
 struct ControlSettings {
   int copy_mode = 0;        // 0: no copies; 1 to 7: which axes a copy reflects
   Coordinates reflect_base{};

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cif/cif_reader.hpp"
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 
@@ -18,11 +18,12 @@ constexpr std::string_view kCifEnding = ".cif";
 constexpr std::string_view kOutputEnding = ".at.dat";
 
 bool has_cif_ending(std::string_view name) {
-  return name.size() >= kCifEnding.size() && iequals(name.substr(name.size() - kCifEnding.size()), kCifEnding);
+  return iends_with(name, kCifEnding);
 }
 
+// The file system library reports the system's error numbers.
 [[noreturn]] void refuse(const fs::path& path, const char* what, const std::error_code& error) {
-  throw Failure(FailureKind::FileFailure, path.string(), 0, std::string(what) + ": " + error.message());
+  refuse_file(path.string(), what, error.value());
 }
 
 void search_directory(const fs::path& directory, std::vector<fs::path>& found) {

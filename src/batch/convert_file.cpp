@@ -7,15 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <new>
 
-#include "records/output_records.hpp"
+#include "common/file.hpp"
+#include "control/control_file.hpp"
+#include "pipeline/conversion.hpp"
+#include "records/record_sink.hpp"
 #include "records/text_input.hpp"
-#include "run/control_file.hpp"
-#include "run/conversion.hpp"
-#include "run/file.hpp"
 
 namespace cif2at {
 
@@ -31,24 +29,10 @@ File open_for_reading(const std::string& path) {
 // unless the whole conversion succeeds, and then in one write.
 std::string convert_in_memory(const BatchJob& job, const ControlSettings& settings) {
   const File input = open_for_reading(job.input.string());
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = ::open_memstream(&bytes, &size);
-  if (memory == nullptr) throw std::bad_alloc();
-  try {
-    LineSource cif(input.get(), job.input.string());
-    RecordWriter out(memory, job.output.string());
-    convert(cif, settings, out);
-  } catch (...) {
-    std::fclose(memory);
-    std::free(bytes);
-    throw;
-  }
-  const bool closed = std::fclose(memory) == 0;
-  std::string text(bytes, closed ? size : 0);
-  std::free(bytes);
-  if (!closed) throw std::bad_alloc();
-  return text;
+  LineSource cif(input.get(), job.input.string());
+  StringSink out;
+  convert(cif, settings, out);
+  return out.take();
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -117,7 +101,7 @@ void replace_whole(const std::filesystem::path& output, const std::string& text,
 ControlSettings read_shared_control(const std::string& path) {
   const File file = open_for_reading(path);
   LineSource source(file.get(), path);
-  return read_control_settings(source, ControlSettings{});
+  return read_control_settings(source);
 }
 
 mode_t new_file_mode() {

@@ -82,7 +82,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs) {
 int main(int argc, char** argv) {
   const ParsedArguments parsed = parse_arguments({argv + 1, static_cast<std::size_t>(argc - 1)});
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n%s", kBatchProgram, parsed.error.c_str(), kShortUsage);
+    std::fprintf(stderr, "%s: %s\n%s", kBatchProgram, visible(parsed.error).c_str(), kShortUsage);
     return 2;
   }
   if (parsed.request == BatchRequest::Help) {

@@ -8,6 +8,7 @@
 #include "cif/cif_number.hpp"
 #include "cif/cif_structure.hpp"
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 

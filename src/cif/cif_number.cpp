@@ -1,19 +1,9 @@
 #include "cif/cif_number.hpp"
 
-#include "records/number_fields.hpp"
+#include "common/ascii.hpp"
+#include "common/decimal.hpp"
 
 namespace cif2at {
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t skip_digits(std::string_view s, std::size_t i) {
-  while (i < s.size() && is_digit(s[i])) ++i;
-  return i;
-}
-
-}  // namespace
 
 std::optional<float> parse_cif_number(std::string_view text) {
   std::size_t i = 0;
@@ -21,14 +11,9 @@ std::optional<float> parse_cif_number(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
   const std::size_t number_begin = i;
 
-  i = skip_digits(text, i);
-  std::size_t digits = i - number_begin;
-  if (i < text.size() && text[i] == '.') {
-    const std::size_t fraction = i + 1;
-    i = skip_digits(text, fraction);
-    digits += i - fraction;
-  }
-  if (digits == 0) return std::nullopt;
+  const Mantissa mantissa = scan_mantissa(text, number_begin);
+  if (mantissa.digit_count == 0) return std::nullopt;
+  i = mantissa.end;
 
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;

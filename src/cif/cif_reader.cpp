@@ -1,14 +1,13 @@
 #include "cif/cif_reader.hpp"
 
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Some editors begin a UTF-8 file with a byte-order mark; it is not part of the first value.
 std::string_view without_byte_order_mark(std::string_view line) {
@@ -28,29 +27,11 @@ void check_line_bytes(std::string_view line, const LineSource& source) {
 
 }  // namespace
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string to_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = lower(c);
-  return lowered;
-}
-
-bool istarts_with(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
-}
-
 namespace {
 
 // By the first letter, as most values are numbers and labels that need no more.
 TokenKind kind_of(std::string_view text) {
-  switch (lower(text[0])) {
+  switch (to_lower(text[0])) {
     case '_':
       return TokenKind::Name;
     case 'l':

@@ -1,4 +1,5 @@
 #include "cif/cif_structure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 

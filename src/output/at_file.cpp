@@ -9,9 +9,9 @@ void write_cell_line(RecordWriter& writer, const CellParameters& cell) {
   writer.write_record(kCellLineFormat, values);
 }
 
-void write_atom_line(RecordWriter& writer, int species, float x, float y, float z, const Label& label,
+void write_atom_line(RecordWriter& writer, int species, const Coordinates& xyz, const Label& label,
                      const Label& type_symbol) {
-  const OutputValue values[] = {species, x, y, z, label, type_symbol};
+  const OutputValue values[] = {species, xyz[0], xyz[1], xyz[2], label, type_symbol};
   writer.write_record(kAtomLineFormat, values);
 }
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view kTrailerFormat = "(/,10I5)";  // ten counts to
 
 void write_cell_line(RecordWriter& writer, const CellParameters& cell);
 
-void write_atom_line(RecordWriter& writer, int species, float x, float y, float z, const Label& label,
+// An atom line or a copy line: species number, x, y, z, label, type symbol.
+void write_atom_line(RecordWriter& writer, int species, const Coordinates& xyz, const Label& label,
                      const Label& type_symbol);
 
 // species_count, the count of each species, then the total.

@@ -19,7 +19,7 @@ constexpr bool kReflected[8][3] = {
 std::optional<Coordinates> copy_position(int copy_mode, const Coordinates& reflect_base, const Coordinates& xyz) {
   // The control file reader accepts copy modes 0 to 7 only.
   assert(copy_mode >= 0 && copy_mode <= 7);
-  if (copy_mode <= 0 || copy_mode > 7) return std::nullopt;
+  if (!copies_asked(copy_mode)) return std::nullopt;
   // Every atom gets its copy in every mode, also in modes 5 to 7: the trailer
   // doubles every count, so a left-out copy would leave the counts wrong.
   Coordinates copy = xyz;
@@ -31,13 +31,13 @@ std::optional<Coordinates> copy_position(int copy_mode, const Coordinates& refle
 
 void write_atoms(RecordWriter& writer, const AtomTable& atoms, const ControlSettings& settings) {
   for (const AtomSite& site : atoms) {
-    Coordinates xyz{site.x, site.y, site.z};
+    Coordinates xyz = site.position();
     if (settings.shift_flag != 0) {
       for (std::size_t axis = 0; axis < 3; ++axis) xyz[axis] += settings.shift[axis];
     }
-    write_atom_line(writer, site.species, xyz[0], xyz[1], xyz[2], site.label, site.type_symbol);
+    write_atom_line(writer, site.species, xyz, site.label, site.type_symbol);
     if (const auto copy = copy_position(settings.copy_mode, settings.reflect_base, xyz)) {
-      write_atom_line(writer, site.species, (*copy)[0], (*copy)[1], (*copy)[2], site.label, site.type_symbol);
+      write_atom_line(writer, site.species, *copy, site.label, site.type_symbol);
     }
   }
 }
@@ -46,7 +46,7 @@ SpeciesSummary finish_summary(SpeciesSummary summary, const ControlSettings& set
   summary.total = 0;
   for (int k = 0; k < summary.species_count; ++k) {
     int& count = summary.counts[static_cast<std::size_t>(k)];
-    if (settings.copy_mode != 0) count *= 2;
+    if (copies_asked(settings.copy_mode)) count *= 2;
     summary.total += count;
   }
   return summary;

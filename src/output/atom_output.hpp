@@ -9,6 +9,10 @@
 
 namespace cif2at {
 
+// Whether `copy_mode` asks for copies: then every atom line is followed by its
+// copy line and every count of the trailer is doubled, both or neither.
+inline bool copies_asked(int copy_mode) { return copy_mode >= 1 && copy_mode <= 7; }
+
 // The copy of an atom line at `xyz`: each axis that `copy_mode` reflects
 // becomes the base coordinate minus the atom's. Nothing for copy mode 0.
 //   mode:      1    2  3  4  5    6    7

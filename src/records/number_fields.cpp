@@ -1,15 +1,14 @@
 #include "records/number_fields.hpp"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
+
+#include "common/ascii.hpp"
+#include "common/decimal.hpp"
 
 namespace cif2at {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The field's characters without its blanks.
 std::string squeeze(std::string_view text, int width) {
@@ -20,26 +19,7 @@ std::string squeeze(std::string_view text, int width) {
   return kept;
 }
 
-std::size_t skip_digits(std::string_view s, std::size_t i) {
-  while (i < s.size() && is_digit(s[i])) ++i;
-  return i;
-}
-
 }  // namespace
-
-std::optional<float> nearest_float(std::string_view number) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // from_chars refuses both ends of the range; strtof tells them apart.
-    const std::string text(number);
-    value = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(value)) return std::nullopt;
-    return value;
-  }
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<std::int32_t> read_int_field(std::string_view text, int width) {
   const std::string s = squeeze(text, width);
@@ -57,19 +37,11 @@ std::optional<float> read_real_field(std::string_view text, int width, int decim
   const std::string s = squeeze(text, width);
   if (s.empty()) return 0.0f;
 
-  std::size_t i = 0;
   const bool negative = s[0] == '-';
-  if (s[0] == '+' || s[0] == '-') ++i;
-  const std::size_t mantissa_begin = i;
-  i = skip_digits(s, i);
-  std::size_t digit_count = i - mantissa_begin;
-  const bool has_point = i < s.size() && s[i] == '.';
-  if (has_point) {
-    const std::size_t after_point = i + 1;
-    i = skip_digits(s, after_point);
-    digit_count += i - after_point;
-  }
-  if (digit_count == 0) return std::nullopt;
+  const std::size_t mantissa_begin = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  const Mantissa scanned = scan_mantissa(s, mantissa_begin);
+  if (scanned.digit_count == 0) return std::nullopt;
+  std::size_t i = scanned.end;
   const std::string_view mantissa = std::string_view(s).substr(mantissa_begin, i - mantissa_begin);
 
   long exponent = 0;
@@ -87,7 +59,7 @@ std::optional<float> read_real_field(std::string_view text, int width, int decim
     }
     if (exponent_negative) exponent = -exponent;
   }
-  if (!has_point) exponent -= decimals;  // implied decimals
+  if (!scanned.has_point) exponent -= decimals;  // implied decimals
 
   const std::string normalised = std::string(mantissa) + 'e' + std::to_string(exponent);
   const std::optional<float> value = nearest_float(normalised);

@@ -20,9 +20,4 @@ std::optional<std::int32_t> read_int_field(std::string_view text, int width);
 // such a number or lies beyond the single-precision range.
 std::optional<float> read_real_field(std::string_view text, int width, int decimals);
 
-// The float nearest to a decimal number written without sign: digits with an
-// optional point and an optional exponent, already checked. Nothing when the
-// value overflows single precision; a value below its range rounds to zero.
-std::optional<float> nearest_float(std::string_view number);
-
 }  // namespace cif2at

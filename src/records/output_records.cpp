@@ -1,16 +1,9 @@
 #include "records/output_records.hpp"
 
-#include <stdio_ext.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cassert>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-
-#include "cif2at/failure.hpp"
+#include <cstdio>
 
 namespace cif2at {
 
@@ -51,22 +44,6 @@ void put_text(std::string& out, const Label& text, int width) {
   const std::string_view chars = text.view().substr(0, static_cast<std::size_t>(width));
   out += chars;
   out.append(static_cast<std::size_t>(width) - chars.size(), ' ');
-}
-
-bool is_regular_file(std::FILE* file) {
-  const int fd = fileno(file);
-  struct stat status {};
-  return fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// After a failed write (a full disk, a size limit), a part of the record may
-// stand at the end of the file and the rest wait in the stream's buffer, to be
-// written when it closes. Both are dropped, so the file ends after the last
-// record written whole.
-void drop_unwritten(std::FILE* file, long long written) {
-  __fpurge(file);
-  // The failure reported is the write's: a file that cannot be cut as well holds what it holds.
-  if (is_regular_file(file) && ftruncate(fileno(file), written) != 0) return;
 }
 
 // Reads an unsigned number at `pos`; `fallback` when there is none.
@@ -123,27 +100,10 @@ void render_record(std::string_view format, std::span<const OutputValue> values,
   out += kLineEnd;
 }
 
-RecordWriter::RecordWriter(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-
 void RecordWriter::write_record(std::string_view format, std::span<const OutputValue> values) {
-  auto refuse = [this] {
-    throw Failure(FailureKind::FileFailure, name_, 0, std::string("cannot write: ") + std::strerror(errno));
-  };
-  if (!started_) {
-    // The file was opened without being emptied, so that a run which fails
-    // before its first line leaves it as it was; the first line replaces it.
-    started_ = true;
-    if (is_regular_file(file_) && ftruncate(fileno(file_), 0) != 0) refuse();
-  }
   lines_.clear();
   render_record(format, values, lines_);
-  if (std::fwrite(lines_.data(), 1, lines_.size(), file_) != lines_.size() || std::fflush(file_) != 0) {
-    const int error = errno;
-    drop_unwritten(file_, written_);
-    errno = error;
-    refuse();
-  }
-  written_ += static_cast<long long>(lines_.size());
+  sink_.put_record(lines_);
 }
 
 }  // namespace cif2at

@@ -3,13 +3,13 @@
 // Writing fixed-column lines from format texts such as "(I4,X,3F10.5,4X,A4,X,A4)".
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "cif2at/records.hpp"
+#include "records/record_sink.hpp"
 
 namespace cif2at {
 
@@ -23,22 +23,17 @@ using OutputValue = std::variant<std::int32_t, float, Label>;
 // A value too wide for its field, or not finite, fills the field with asterisks.
 void render_record(std::string_view format, std::span<const OutputValue> values, std::string& out);
 
+// Renders each record and hands its lines to a sink, whole: what a file does
+// with them (when it is emptied, what a failed write leaves) is the sink's.
 class RecordWriter {
  public:
-  // Borrows `file`, open for writing at its start; `name` is its name in diagnostics.
-  RecordWriter(std::FILE* file, std::string name);
+  explicit RecordWriter(RecordSink& sink) : sink_(sink) {}
 
-  // Writes the lines of one record. The file then ends after them: the first
-  // record of a run replaces whatever the file held before. When the write
-  // fails, the file ends after the records before it.
   void write_record(std::string_view format, std::span<const OutputValue> values);
 
  private:
-  std::FILE* file_;
-  std::string name_;
-  bool started_ = false;
-  long long written_ = 0;  // bytes of the records written whole
-  std::string lines_;
+  RecordSink& sink_;
+  std::string lines_;  // kept, so that its memory serves every record
 };
 
 }  // namespace cif2at

@@ -53,8 +53,7 @@ bool LineSource::fill() {
   const std::size_t wanted = buffer_offset_ + static_cast<long long>(end_) == 0 ? std::min(room, kFirstReadSize) : room;
   const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted, file_);
   if (got == 0 && std::ferror(file_)) {
-    throw Failure(FailureKind::FileFailure, name_, 0,
-                  std::string("cannot read: ") + std::strerror(errno));
+    refuse_file(name_, "cannot read", errno);
   }
   end_ += got;
   return got > 0;
@@ -143,8 +142,7 @@ void LineSource::seek(const SourcePosition& position) {
     return;
   }
   if (std::fseek(file_, position.offset, SEEK_SET) != 0) {
-    throw Failure(FailureKind::FileFailure, name_, 0,
-                  std::string("cannot read: ") + std::strerror(errno));
+    refuse_file(name_, "cannot read", errno);
   }
   begin_ = end_ = 0;
   buffer_offset_ = position.offset;

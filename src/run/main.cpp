@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cif2at/failure.hpp"
-#include "run/conversion.hpp"
+#include "run/run_conversion.hpp"
 
 namespace {
 

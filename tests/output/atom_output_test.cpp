@@ -21,10 +21,10 @@ AtomSite site(const char* label, const char* symbol, int species, float x, float
 }
 
 std::string atom_lines(const AtomTable& atoms, const ControlSettings& settings) {
-  testing::TempFile file;
-  RecordWriter writer(file.get(), "at.dat");
+  StringSink file;
+  RecordWriter writer(file);
   write_atoms(writer, atoms, settings);
-  return file.contents();
+  return file.text();
 }
 
 TEST(AtomOutput, EveryCopyModeWithAndWithoutTranslation) {

@@ -77,28 +77,5 @@ TEST(RecordFormats, TheTrailerFormatRestartsWithItsLineEnd) {
             "\n    1    2    3    4    5    6    7    8    9   10\n\n   11   12\n");
 }
 
-TEST(RecordWriter, TheFirstRecordReplacesTheOldContents) {
-  testing::TempFile file("an old at.dat, longer than the new one\nwith more lines\n");
-  RecordWriter writer(file.get(), "at.dat");
-  EXPECT_EQ(file.contents(), "an old at.dat, longer than the new one\nwith more lines\n");
-  const OutputValue one[] = {1};
-  writer.write_record("(I4)", one);
-  EXPECT_EQ(file.contents(), "   1\n");
-  writer.write_record("(I4)", one);
-  EXPECT_EQ(file.contents(), "   1\n   1\n");
-}
-
-TEST(RecordWriter, AWriteTheFileSystemRefusesIsAFileFailure) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  RecordWriter writer(full, "at.dat");
-  const OutputValue one[] = {1};
-  const auto failure = testing::failure_of([&] { writer.write_record("(I4)", one); });
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->kind(), FailureKind::FileFailure);
-  EXPECT_EQ(describe(*failure), "cif2at: at.dat: cannot write: No space left on device");
-  std::fclose(full);
-}
-
 }  // namespace
 }  // namespace cif2at

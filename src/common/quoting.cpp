@@ -1,6 +1,8 @@
-#include "cif2at/failure.hpp"
+// The texts a diagnostic quotes from the files and the file system.
 
 #include <cstdio>
+
+#include "cif2at/failure.hpp"
 
 namespace cif2at {
 
@@ -31,22 +33,5 @@ std::string in_quotes(std::string_view value) {
   while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
   return "'" + std::string(value.substr(0, cut)) + "...'";
 }
-
-std::string describe(const Failure& failure) { return describe(failure, "cif2at"); }
-
-std::string describe(const Failure& failure, std::string_view program) {
-  std::string text(program);
-  text += ": ";
-  text += failure.file();
-  if (failure.line() > 0) {
-    text += ':';
-    text += std::to_string(failure.line());
-  }
-  text += ": ";
-  text += failure.what();
-  return text;
-}
-
-int exit_status(const Failure& failure) { return failure.kind() == FailureKind::FileFailure ? 2 : 1; }
 
 }  // namespace cif2at

@@ -1,4 +1,4 @@
-#include "run/control_file.hpp"
+#include "control/control_file.hpp"
 
 #include <optional>
 #include <string>
@@ -52,7 +52,8 @@ std::optional<ControlLine> read_control_line(LineSource& source) {
 
 }  // namespace
 
-ControlSettings read_control_settings(LineSource& source, ControlSettings settings) {
+ControlSettings read_control_settings(LineSource& source) {
+  ControlSettings settings;
   const std::optional<ControlLine> copies = read_control_line(source);
   if (!copies) return settings;
   if (copies->flag < 0 || copies->flag > 7) {

@@ -1,4 +1,4 @@
-#include "run/control_file.hpp"
+#include "control/control_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 ControlSettings read_settings(const std::string& text) {
   testing::TempFile file(text);
   LineSource source(file.get(), "zelkor.dat");
-  return read_control_settings(source, ControlSettings{});
+  return read_control_settings(source);
 }
 
 TEST(ControlFile, ReadsBothLinesByColumns) {
