@@ -185,6 +185,16 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
   }
 }
 
+TEST(BatchEndToEnd, AnInputNameWithALineFeedAndAnEscapeGivesOneVisibleLine) {
+  const WorkDir dir;
+  write_files(dir, {{"in/a\nb\x1B[2J.cif", "data_x\n"}});
+  const RunResult run = run_batch(dir, "in");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "cif2at-batch: in/a\\x0Ab\\x1B[2J.cif: no _cell_length_a found\n"
+            "0 converted, 1 failed\n");
+}
+
 TEST(BatchEndToEnd, ManyInputsReportInInputOrderWhateverTheThreads) {
   // Failing inputs among slow ones (a long text field to pass over) and fast ones.
   const std::string slow = fixture("cell_after_text_field.cif");
