@@ -15,8 +15,9 @@
 namespace {
 
 std::string atom_rows(int rows) {
-  std::string text = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                     "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n";
+  std::string text =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n";
   for (int i = 0; i < rows; ++i) {
     text += "C" + std::to_string(i) + " C 0.24563(8) 0.11804(4) -0.41260(6) 0.01834(13) Uani 'a b' # note\n";
   }

@@ -66,7 +66,7 @@ WorkDir::~WorkDir() {
 }
 
 RunResult WorkDir::run_program(const std::string& program, const std::string& arguments,
-                                const std::string& before) const {
+                               const std::string& before) const {
   const std::string command = "cd '" + path_.string() + "' && " + (before.empty() ? "" : before + " && ") + "'" +
                               program + "' " + arguments + " >'" + (root_ / "stdout").string() + "' 2>'" +
                               (root_ / "stderr").string() + "'";

@@ -88,8 +88,7 @@ class WorkDir {
     return run_program(CIF2AT_BINARY, arguments, before);
   }
   // The same for another program; the files are those of this directory only.
-  RunResult run_program(const std::string& program, const std::string& arguments,
-                        const std::string& before = {}) const;
+  RunResult run_program(const std::string& program, const std::string& arguments, const std::string& before = {}) const;
 
  private:
   std::filesystem::path root_;  // holds the working directory and the captured streams

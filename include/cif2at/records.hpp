@@ -14,8 +14,8 @@ using Label = FixedText<kLabelWidth>;
 using Coordinates = std::array<float, 3>;  // x, y, z
 
 struct CellParameters {
-  float a = 0, b = 0, c = 0;               // edge lengths
-  float alpha = 0, beta = 0, gamma = 0;    // angles in degrees
+  float a = 0, b = 0, c = 0;             // edge lengths
+  float alpha = 0, beta = 0, gamma = 0;  // angles in degrees
 };
 
 struct AtomSite {
@@ -39,9 +39,9 @@ struct SpeciesSummary {
 // What "zelkor.dat" asks for. Each triple is read with its line, whatever its
 // integer, but used only when that integer is nonzero.
 struct ControlSettings {
-  int copy_mode = 0;        // 0: no copies; 1 to 7: which axes a copy reflects
+  int copy_mode = 0;  // 0: no copies; 1 to 7: which axes a copy reflects
   Coordinates reflect_base{};
-  int shift_flag = 0;       // nonzero: translate every atom by `shift`
+  int shift_flag = 0;  // nonzero: translate every atom by `shift`
   Coordinates shift{};
 };
 

@@ -17,9 +17,7 @@ namespace {
 constexpr std::string_view kCifEnding = ".cif";
 constexpr std::string_view kOutputEnding = ".at.dat";
 
-bool has_cif_ending(std::string_view name) {
-  return iends_with(name, kCifEnding);
-}
+bool has_cif_ending(std::string_view name) { return iends_with(name, kCifEnding); }
 
 // The file system library reports the system's error numbers.
 [[noreturn]] void refuse(const fs::path& path, const char* what, const std::error_code& error) {

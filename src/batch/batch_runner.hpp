@@ -21,9 +21,9 @@ struct BatchProgress {
 };
 
 struct BatchCallbacks {
-  std::function<JobOutcome(std::size_t job)> work;                       // on a worker thread
+  std::function<JobOutcome(std::size_t job)> work;                         // on a worker thread
   std::function<void(std::size_t job, const JobOutcome& outcome)> report;  // on the caller's thread
-  std::function<void(const BatchProgress& progress)> tick;                // on the caller's thread
+  std::function<void(const BatchProgress& progress)> tick;                 // on the caller's thread
 };
 
 // Runs work(i) for every job i below `count` on `threads` threads (at most

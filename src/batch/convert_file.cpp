@@ -80,8 +80,7 @@ bool link_new_file(const std::filesystem::path& output, const std::string& text)
   if (fd < 0) return false;
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  const bool linked =
-      write_all(fd, text) && ::linkat(AT_FDCWD, self, AT_FDCWD, output.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const bool linked = write_all(fd, text) && ::linkat(AT_FDCWD, self, AT_FDCWD, output.c_str(), AT_SYMLINK_FOLLOW) == 0;
   // Closing an unnamed file frees it. The kernel may report a failed write only
   // now; the output is then taken back, as no older one stood under its name.
   if (::close(fd) != 0 && linked) {

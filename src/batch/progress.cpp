@@ -23,8 +23,7 @@ std::string clock_text(double seconds) {
 std::string progress_line(const BatchProgress& progress, std::chrono::duration<double> elapsed) {
   const int width = std::snprintf(nullptr, 0, "%zu", progress.total);
   char text[128];
-  std::snprintf(text, sizeof text, "%*zu/%zu done, %zu failed", width, progress.done, progress.total,
-                progress.failed);
+  std::snprintf(text, sizeof text, "%*zu/%zu done, %zu failed", width, progress.done, progress.total, progress.failed);
   std::string line = text;
   if (progress.done > 0 && elapsed.count() > 0) {
     const double rate = static_cast<double>(progress.done) / elapsed.count();

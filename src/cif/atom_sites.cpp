@@ -166,8 +166,7 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
       }
       case TokenKind::Data:
       case TokenKind::End:
-        throw Failure(FailureKind::BadValue, cif.file_name(), 0,
-                      "no atom-site loop with _atom_site_fract_x, _y, _z");
+        throw Failure(FailureKind::BadValue, cif.file_name(), 0, "no atom-site loop with _atom_site_fract_x, _y, _z");
       case TokenKind::Value:
       case TokenKind::Reserved:
         break;

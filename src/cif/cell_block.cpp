@@ -15,8 +15,7 @@ namespace cif2at {
 namespace {
 
 constexpr std::array<std::string_view, 6> kCellNames = {
-    "_cell_length_a",    "_cell_length_b",   "_cell_length_c",
-    "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma",
+    "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma",
 };
 
 struct FoundValue {

@@ -43,7 +43,8 @@ std::optional<ControlLine> read_control_line(LineSource& source) {
   if (!flag) throw malformed(0, "an integer");
   result.flag = *flag;
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    const std::optional<float> value = read_real_field(field_text(*line, axis + 1), kControlFieldWidth, kControlDecimals);
+    const std::optional<float> value =
+        read_real_field(field_text(*line, axis + 1), kControlFieldWidth, kControlDecimals);
     if (!value) throw malformed(axis + 1, "a number");
     result.vector[axis] = *value;
   }

@@ -47,8 +47,10 @@ std::optional<float> read_real_field(std::string_view text, int width, int decim
   long exponent = 0;
   if (i < s.size()) {
     const char c = s[i];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++i;
-    else if (c != '+' && c != '-') return std::nullopt;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd')
+      ++i;
+    else if (c != '+' && c != '-')
+      return std::nullopt;
     bool exponent_negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
     const std::size_t exponent_begin = i;

@@ -88,9 +88,12 @@ void render_record(std::string_view format, std::span<const OutputValue> values,
           return;
         }
         const OutputValue& value = values[next++];
-        if (code == 'I') put_integer(out, std::get<std::int32_t>(value), width);
-        else if (code == 'F') put_real(out, std::get<float>(value), width, decimals);
-        else put_text(out, std::get<Label>(value), width);
+        if (code == 'I')
+          put_integer(out, std::get<std::int32_t>(value), width);
+        else if (code == 'F')
+          put_real(out, std::get<float>(value), width, decimals);
+        else
+          put_text(out, std::get<Label>(value), width);
       }
     }
     // The closing parenthesis: the record ends, or the format starts again on a new line.

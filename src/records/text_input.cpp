@@ -26,7 +26,10 @@ std::string_view without_cr(std::string_view line) {
 }  // namespace
 
 LineSource::LineSource(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), capacity_(kBufferSize) {
+    : file_(file),
+      name_(std::move(name)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      capacity_(kBufferSize) {
   // The source buffers for itself, so a file's reads go straight into its
   // buffer. A stream in memory has no file descriptor and keeps its buffer:
   // unbuffered, it would be read byte by byte.

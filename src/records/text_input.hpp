@@ -53,9 +53,9 @@ class LineSource {
   std::string name_;
   std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes read are used
   std::size_t capacity_;
-  std::size_t begin_ = 0;         // first unread byte
-  std::size_t end_ = 0;           // end of the bytes read into the buffer
-  long long buffer_offset_ = 0;   // file offset of buffer_[0]
+  std::size_t begin_ = 0;        // first unread byte
+  std::size_t end_ = 0;          // end of the bytes read into the buffer
+  long long buffer_offset_ = 0;  // file offset of buffer_[0]
   long line_ = 0;
 };
 

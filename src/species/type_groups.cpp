@@ -18,9 +18,8 @@ GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name) {
       std::string symbol(site.type_symbol.view());
       symbol.erase(symbol.find_last_not_of(' ') + 1);
       throw Failure(FailureKind::BadValue, std::string(file_name), 0,
-                    "more than " + std::to_string(kMaxSpecies) + " species: type symbol '" +
-                        symbol + "' would be the " +
-                        std::to_string(kMaxSpecies + 1) + "th");
+                    "more than " + std::to_string(kMaxSpecies) + " species: type symbol '" + symbol +
+                        "' would be the " + std::to_string(kMaxSpecies + 1) + "th");
     }
     const auto index = static_cast<std::size_t>(known - symbols.begin());
     if (known == symbols.end()) symbols.push_back(site.type_symbol);

@@ -21,11 +21,11 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
       {{"a.cif"}, 0, {}, {}, {"a.cif"}},
       {{"--jobs", "4", "--control", "z.dat", "--out", "o", "a.cif", "dir"}, 4, "z.dat", "o", {"a.cif", "dir"}},
       {{"--jobs=1", "--control=z.dat", "--out=o", "a.cif"}, 1, "z.dat", "o", {"a.cif"}},
-      {{"a.cif", "--jobs", "2", "b.cif"}, 2, {}, {}, {"a.cif", "b.cif"}},  // options among the paths
+      {{"a.cif", "--jobs", "2", "b.cif"}, 2, {}, {}, {"a.cif", "b.cif"}},     // options among the paths
       {{"--jobs", "2", "--jobs", "1024", "a.cif"}, 1024, {}, {}, {"a.cif"}},  // the last one counts
       {{"--", "--jobs", "-x.cif"}, 0, {}, {}, {"--jobs", "-x.cif"}},          // paths after --
-      {{"-", "a.cif"}, 0, {}, {}, {"-", "a.cif"}},                           // a lone dash is a name
-      {{"--out", "--odd name", "a.cif"}, 0, {}, "--odd name", {"a.cif"}},      // a value may begin with -
+      {{"-", "a.cif"}, 0, {}, {}, {"-", "a.cif"}},                            // a lone dash is a name
+      {{"--out", "--odd name", "a.cif"}, 0, {}, "--odd name", {"a.cif"}},     // a value may begin with -
   };
   for (const Case& c : cases) {
     const ParsedArguments parsed = parse(c.arguments);
@@ -46,7 +46,10 @@ TEST(BatchArguments, UsageErrors) {
   } cases[] = {
       {{}, "no PATH given"},
       {{"--jobs", "2"}, "no PATH given"},
-      {{"--", }, "no PATH given"},
+      {{
+           "--",
+       },
+       "no PATH given"},
       {{"--jobs", "0", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '0'"},
       {{"--jobs", "1025", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '1025'"},
       {{"--jobs=-1", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '-1'"},

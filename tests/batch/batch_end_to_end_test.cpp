@@ -64,8 +64,9 @@ const std::string kCell =
     "data_x\n_cell_length_a 3.998 _cell_length_b 3.998 _cell_length_c 13.451\n"
     "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 120\n";
 const std::string kRowCutShort =
-    kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-            "Zn1 Zn 0 0\n";
+    kCell +
+    "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+    "Zn1 Zn 0 0\n";
 
 TEST(BatchEndToEnd, EveryFixtureAsCif2atWritesItWithEveryControlFile) {
   struct Control {
@@ -160,8 +161,8 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
       {"in/sub/f_bad.CIF", kCell},
       {"in/sub/g_good.Cif", fixture("no_type_symbol.cif")},
       {"out/a_good.at.dat", std::string(50'000, 'x') + "\n"},  // replaced
-      {"out/b_no_cell.at.dat", old_output},                     // kept
-      {"out/d_row_cut_short.at.dat", old_output},               // kept
+      {"out/b_no_cell.at.dat", old_output},                    // kept
+      {"out/d_row_cut_short.at.dat", old_output},              // kept
   };
   const std::string err =
       "cif2at-batch: in/b_no_cell.cif: no _cell_length_a found\n"
@@ -250,7 +251,8 @@ TEST(BatchEndToEnd, OutputsBesideTheInputsWithTheModeCif2atGivesAtDat) {
 
 TEST(BatchEndToEnd, AnOutputThatCannotBeReplacedFailsAloneAndLeavesNoTemporaryFile) {
   const WorkDir dir;
-  const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}, {"in/b.cif", fixture("shelxl.cif")},
+  const Files inputs = {{"in/a.cif", fixture("zns_example.cif")},
+                        {"in/b.cif", fixture("shelxl.cif")},
                         {"out/a.at.dat/keep", "a directory in the way\n"}};
   write_files(dir, inputs);
   const RunResult run = run_batch(dir, "--out out in");
@@ -269,26 +271,46 @@ TEST(BatchEndToEnd, RefusedBeforeAnyWork) {
     std::string arguments;
     std::string err;
   } cases[] = {
-      {"two inputs, one output", {{"a/first.cif", good}, {"a/x.cif", good}, {"b/x.cif", good}, {"o/keep", ""}},
-       "--out o a b", "cif2at-batch: o/x.at.dat: would be written for both a/x.cif and b/x.cif\n"},
-      {"endings that differ in case", {{"d/x.CIF", good}, {"d/x.cif", good}},
-       "d", "cif2at-batch: d/x.at.dat: would be written for both d/x.CIF and d/x.cif\n"},
-      {"one input named twice", {{"d/x.cif", good}},
-       "d/x.cif ./d/x.cif", "cif2at-batch: ./d/x.at.dat: would be written for both d/x.cif and ./d/x.cif\n"},
-      {"an output that is an input", {{"d/x.cif", good}, {"d/x.at.dat", "given as an input\n"}},
-       "d/x.at.dat d/x.cif", "cif2at-batch: d/x.at.dat: is an input, and would be replaced by the output of d/x.cif\n"},
-      {"a path that does not exist", {{"a.cif", good}},
-       "a.cif missing.cif", "cif2at-batch: missing.cif: cannot open: No such file or directory\n"},
-      {"a device, which may never end", {{"a.cif", good}},
-       "a.cif /dev/zero", "cif2at-batch: /dev/zero: not a regular file or a directory\n"},
-      {"no output directory", {{"a.cif", good}},
-       "--out missing a.cif", "cif2at-batch: missing: cannot open: No such file or directory\n"},
-      {"an output directory that is a file", {{"a.cif", good}, {"o", ""}},
-       "--out o a.cif", "cif2at-batch: o: not a directory\n"},
-      {"no control file", {{"a.cif", good}},
-       "--control missing a.cif", "cif2at-batch: missing: cannot open: No such file or directory\n"},
-      {"a control file that is a directory", {{"a.cif", good}, {"ctl/keep", ""}},
-       "--control ctl a.cif", "cif2at-batch: ctl: cannot read: Is a directory\n"},
+      {"two inputs, one output",
+       {{"a/first.cif", good}, {"a/x.cif", good}, {"b/x.cif", good}, {"o/keep", ""}},
+       "--out o a b",
+       "cif2at-batch: o/x.at.dat: would be written for both a/x.cif and b/x.cif\n"},
+      {"endings that differ in case",
+       {{"d/x.CIF", good}, {"d/x.cif", good}},
+       "d",
+       "cif2at-batch: d/x.at.dat: would be written for both d/x.CIF and d/x.cif\n"},
+      {"one input named twice",
+       {{"d/x.cif", good}},
+       "d/x.cif ./d/x.cif",
+       "cif2at-batch: ./d/x.at.dat: would be written for both d/x.cif and ./d/x.cif\n"},
+      {"an output that is an input",
+       {{"d/x.cif", good}, {"d/x.at.dat", "given as an input\n"}},
+       "d/x.at.dat d/x.cif",
+       "cif2at-batch: d/x.at.dat: is an input, and would be replaced by the output of d/x.cif\n"},
+      {"a path that does not exist",
+       {{"a.cif", good}},
+       "a.cif missing.cif",
+       "cif2at-batch: missing.cif: cannot open: No such file or directory\n"},
+      {"a device, which may never end",
+       {{"a.cif", good}},
+       "a.cif /dev/zero",
+       "cif2at-batch: /dev/zero: not a regular file or a directory\n"},
+      {"no output directory",
+       {{"a.cif", good}},
+       "--out missing a.cif",
+       "cif2at-batch: missing: cannot open: No such file or directory\n"},
+      {"an output directory that is a file",
+       {{"a.cif", good}, {"o", ""}},
+       "--out o a.cif",
+       "cif2at-batch: o: not a directory\n"},
+      {"no control file",
+       {{"a.cif", good}},
+       "--control missing a.cif",
+       "cif2at-batch: missing: cannot open: No such file or directory\n"},
+      {"a control file that is a directory",
+       {{"a.cif", good}, {"ctl/keep", ""}},
+       "--control ctl a.cif",
+       "cif2at-batch: ctl: cannot read: Is a directory\n"},
   };
   for (const Case& c : cases) {
     const WorkDir dir;

@@ -18,9 +18,9 @@ TEST(BatchInputs, OutputNameDropsTheCifEndingInAnyCase) {
     const char* input;
     const char* output;
   } cases[] = {
-      {"x.cif", "x.at.dat"},      {"dir/x.CIF", "x.at.dat"},   {"x.Cif", "x.at.dat"},
-      {"a.b.cif", "a.b.at.dat"},  {"x.cif.cif", "x.cif.at.dat"}, {"x.txt", "x.txt.at.dat"},
-      {"xcif", "xcif.at.dat"},    {".cif", ".at.dat"},         {"atom.cif", "atom.at.dat"},
+      {"x.cif", "x.at.dat"},     {"dir/x.CIF", "x.at.dat"},     {"x.Cif", "x.at.dat"},
+      {"a.b.cif", "a.b.at.dat"}, {"x.cif.cif", "x.cif.at.dat"}, {"x.txt", "x.txt.at.dat"},
+      {"xcif", "xcif.at.dat"},   {".cif", ".at.dat"},           {"atom.cif", "atom.at.dat"},
   };
   for (const Case& c : cases) EXPECT_EQ(output_name(c.input), c.output) << c.input;
 }
@@ -65,8 +65,8 @@ TEST_F(InputTree, APathThatDoesNotExistIsAFileFailure) {
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind(), FailureKind::FileFailure);
-    EXPECT_EQ(describe(failure), "cif2at: " + (dir_.path() / "missing.cif").string() +
-                                     ": cannot open: No such file or directory");
+    EXPECT_EQ(describe(failure),
+              "cif2at: " + (dir_.path() / "missing.cif").string() + ": cannot open: No such file or directory");
   }
 }
 

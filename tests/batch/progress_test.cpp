@@ -13,7 +13,7 @@ TEST(Progress, LineKeepsItsWidthAndEstimatesTheTimeLeft) {
     const char* line;
   } cases[] = {
       {{0, 0, 10000}, 0.0, "    0/10000 done, 0 failed"},
-      {{0, 0, 10000}, 0.5, "    0/10000 done, 0 failed"},  // no rate before the first job
+      {{0, 0, 10000}, 0.5, "    0/10000 done, 0 failed"},                            // no rate before the first job
       {{120, 2, 10000}, 1.0, "  120/10000 done, 2 failed, 120 files/s, 1:23 left"},  // 82.3 s, rounded up
       {{9999, 3, 10000}, 2.0, " 9999/10000 done, 3 failed, 5000 files/s, 0:01 left"},
       {{10000, 0, 10000}, 2.0, "10000/10000 done, 0 failed, 5000 files/s, 0:00 left"},

@@ -32,7 +32,8 @@ std::string rows(int n) {
 TEST(AtomSites, FindsTheLoopByItsCoordinateColumns) {
   const AtomTable sites = read_sites(
       "loop_ _atom_site_aniso_label _atom_site_aniso_U_11 Zn1 0.01\n"
-      "_atom_site_fract_x 7\n" + kCell +
+      "_atom_site_fract_x 7\n" +
+      kCell +
       "loop_ _atom_site_fract_x _atom_site_fract_y _atom_site_label _atom_site_fract_z\n"
       "0.5 0.25 Zn1 -0.125(3)\n"
       "loop_ _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z _atom_site_label 9 9 9 Later\n");
@@ -47,7 +48,8 @@ TEST(AtomSites, FindsTheLoopByItsCoordinateColumns) {
 TEST(AtomSites, TheLoopMayStandBeforeTheCell) {
   const AtomTable sites = read_sites(
       "data_s\nloop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
-      "_atom_site_fract_z\nO1 O2- 0 0 0 Si1 Si4+ 1 1 1\n" + kCell.substr(7));
+      "_atom_site_fract_z\nO1 O2- 0 0 0 Si1 Si4+ 1 1 1\n" +
+      kCell.substr(7));
   ASSERT_EQ(sites.size(), 2u);
   EXPECT_EQ(sites[1].type_symbol, Label("Si4+"));
   EXPECT_EQ(sites[1].x, 1.0f);
@@ -63,11 +65,12 @@ TEST(AtomSites, OnlyTheStructureBlocksLoopCounts) {
 
 TEST(AtomSites, LabelsAndTypeSymbolsKeepFourCharacters) {
   // Without a type-symbol column the type symbol is the label's leading letters.
-  const AtomTable sites = read_sites(
-      kCell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-              "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\n'loop_' 0 0 0\nloopA 0 0 0\n'' 0 0 0\n1X 0 0 0\nAbcdefg 0 0 0\n");
-  const char* expected[][2] = {{"H10A", "H"}, {"O1A", "O"},     {"CL3", "CL"}, {"loop", "loop"},
-                               {"loop", "loop"}, {"", ""}, {"1X", ""},    {"Abcd", "Abcd"}};
+  const AtomTable sites =
+      read_sites(kCell +
+                 "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+                 "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\n'loop_' 0 0 0\nloopA 0 0 0\n'' 0 0 0\n1X 0 0 0\nAbcdefg 0 0 0\n");
+  const char* expected[][2] = {{"H10A", "H"},    {"O1A", "O"}, {"CL3", "CL"}, {"loop", "loop"},
+                               {"loop", "loop"}, {"", ""},     {"1X", ""},    {"Abcd", "Abcd"}};
   ASSERT_EQ(sites.size(), std::size(expected));
   for (std::size_t i = 0; i < sites.size(); ++i) {
     EXPECT_EQ(sites[i].label, Label(expected[i][0])) << i;
@@ -95,19 +98,27 @@ TEST(AtomSites, RowsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif: no atom-site loop with _atom_site_fract_x, _y, _z"},
       {kCell + "loop_\n_atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\nC 0 0 0\n",
        "cif2at: atom.cif:4: the atom-site loop has no _atom_site_label"},
-      {kCell + header + "C1 0 0 0\nC2 0 0\n", "cif2at: atom.cif:10: the atom-site loop ends inside the row of atom 'C2': expected 4 values, found 3"},
+      {kCell + header + "C1 0 0 0\nC2 0 0\n",
+       "cif2at: atom.cif:10: the atom-site loop ends inside the row of atom 'C2': expected 4 values, found 3"},
       {kCell + header + "C1 0 0 0\nC2 0 0\n_next_item 1\n",
        "cif2at: atom.cif:11: the atom-site loop ends inside the row of atom 'C2': expected 4 values, found 3"},
-      {kCell + header + "C1 0 0 loop_\n", "cif2at: atom.cif:9: the atom-site loop ends inside the row of atom 'C1': expected 4 values, found 3"},
+      {kCell + header + "C1 0 0 loop_\n",
+       "cif2at: atom.cif:9: the atom-site loop ends inside the row of atom 'C1': expected 4 values, found 3"},
       {kCell + "loop_ _atom_site_fract_x _atom_site_label _atom_site_fract_y _atom_site_fract_z\n0 data_x\n",
        "cif2at: atom.cif:5: the atom-site loop ends inside a row: expected 4 values, found 1"},
-      {kCell + header + "C1 0 ? 0\n", "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_y: expected a number, found '?'"},
-      {kCell + header + "C1 0 0\n.\n", "cif2at: atom.cif:10: atom 'C1': _atom_site_fract_z: expected a number, found '.'"},
-      {kCell + header + "C1 '' 0 0\n", "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found ''"},
-      {kCell + header + "C1 zero 0 0\n", "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found 'zero'"},
-      {kCell + header + "C1 1e39 0 0\n", "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found '1e39'"},
+      {kCell + header + "C1 0 ? 0\n",
+       "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_y: expected a number, found '?'"},
+      {kCell + header + "C1 0 0\n.\n",
+       "cif2at: atom.cif:10: atom 'C1': _atom_site_fract_z: expected a number, found '.'"},
+      {kCell + header + "C1 '' 0 0\n",
+       "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found ''"},
+      {kCell + header + "C1 zero 0 0\n",
+       "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found 'zero'"},
+      {kCell + header + "C1 1e39 0 0\n",
+       "cif2at: atom.cif:9: atom 'C1': _atom_site_fract_x: expected a number, found '1e39'"},
       {kCell + rows(kMaxAtoms + 1), "cif2at: atom.cif:205: more than 200 atom sites"},
-      {kCell + "_x\n;never closed\n" + header + "C1 0 0 0\n", "cif2at: atom.cif:5: text field opened here is never closed (no line beginning with ';' follows)"},
+      {kCell + "_x\n;never closed\n" + header + "C1 0 0 0\n",
+       "cif2at: atom.cif:5: text field opened here is never closed (no line beginning with ';' follows)"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::diagnostic_of([&] { read_sites(c.text); }), c.message) << c.text;
 }

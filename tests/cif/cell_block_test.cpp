@@ -35,9 +35,10 @@ TEST(CellBlock, ReadsTheCellWhereverAndHoweverTheItemsStand) {
 }
 
 TEST(CellBlock, ValuesOnTheirOwnLinesAndCrLf) {
-  expect_cell(read_cell("data_x\r\n_cell_length_a\r\n  5.0\r\n_cell_length_b\r\n'6.0'\r\n_cell_length_c\r\n;7.0\r\n;\r\n"
-                        "_cell_angle_alpha 90 _cell_angle_beta 95.5(3)\r\n_cell_angle_gamma\r\n# comment\r\n90.0\r\n"),
-              5, 6, 7, 90, 95.5f, 90);
+  expect_cell(
+      read_cell("data_x\r\n_cell_length_a\r\n  5.0\r\n_cell_length_b\r\n'6.0'\r\n_cell_length_c\r\n;7.0\r\n;\r\n"
+                "_cell_angle_alpha 90 _cell_angle_beta 95.5(3)\r\n_cell_angle_gamma\r\n# comment\r\n90.0\r\n"),
+      5, 6, 7, 90, 95.5f, 90);
 }
 
 TEST(CellBlock, TheFirstOccurrenceCountsAndLoopsAreNotItems) {
@@ -53,10 +54,10 @@ TEST(CellBlock, TheFirstOccurrenceCountsAndLoopsAreNotItems) {
 
 TEST(CellBlock, AnglesBelowOneDegreeAreRightAngles) {
   const std::string lengths = "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n";
-  expect_cell(read_cell(lengths + "_cell_angle_alpha 1.0 _cell_angle_beta 0.5 _cell_angle_gamma 0\n"), 1, 1, 1, 1,
-              90, 90);
-  expect_cell(read_cell(lengths + "_cell_angle_alpha -60 _cell_angle_beta 0.99999 _cell_angle_gamma 1\n"), 1, 1, 1,
-              90, 90, 1);
+  expect_cell(read_cell(lengths + "_cell_angle_alpha 1.0 _cell_angle_beta 0.5 _cell_angle_gamma 0\n"), 1, 1, 1, 1, 90,
+              90);
+  expect_cell(read_cell(lengths + "_cell_angle_alpha -60 _cell_angle_beta 0.99999 _cell_angle_gamma 1\n"), 1, 1, 1, 90,
+              90, 1);
   // Lengths have no such rule.
   expect_cell(read_cell("_cell_length_a 0.5 _cell_length_b 0 _cell_length_c -1\n"
                         "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n"),
@@ -86,14 +87,18 @@ TEST(CellBlock, ItemsItCannotUseAreReportedWithTheirPlace) {
       {lengths + angles + "_cell_angle_gamma\n_cell_volume 12\n", "cif2at: atom.cif:7: _cell_angle_gamma has no value"},
       {lengths + angles + "_cell_angle_gamma\nloop_\n", "cif2at: atom.cif:7: _cell_angle_gamma has no value"},
       {lengths + angles + "_cell_angle_gamma\n", "cif2at: atom.cif:7: _cell_angle_gamma has no value"},
-      {lengths + angles + "_cell_angle_gamma\n?\n", "cif2at: atom.cif:8: _cell_angle_gamma: expected a number, found '?'"},
+      {lengths + angles + "_cell_angle_gamma\n?\n",
+       "cif2at: atom.cif:8: _cell_angle_gamma: expected a number, found '?'"},
       {"_cell_length_a 5.4x\n_cell_length_b 2 _cell_length_c 3\n" + angles + "_cell_angle_gamma 90\n",
        "cif2at: atom.cif:1: _cell_length_a: expected a number, found '5.4x'"},
-      {lengths + angles + "_cell_angle_gamma '.'\n", "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '.'"},
-      {lengths + angles + "_cell_angle_gamma ''\n", "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found ''"},
+      {lengths + angles + "_cell_angle_gamma '.'\n",
+       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '.'"},
+      {lengths + angles + "_cell_angle_gamma ''\n",
+       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found ''"},
       {lengths + angles + "_cell_angle_gamma 1e39\n",
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1e39'"},
-      {lengths + angles + "_cell_angle_gamma 1,5\n", "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
+      {lengths + angles + "_cell_angle_gamma 1,5\n",
+       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::diagnostic_of([&] { read_cell(c.text); }), c.message) << c.text;
 }

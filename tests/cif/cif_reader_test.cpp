@@ -46,8 +46,7 @@ TEST(CifReader, SplitsValuesTheWayCifDoes) {
       {"1 # a comment 'with quote\n2 #\n", {"v:1@1", "v:2@2"}},
       {"'#not a comment'\n", {"v:#not a comment@1"}},
       {"LOOP_ Data_x save_f global_ stop_ loop_x\n",
-       {"loop:LOOP_@1", "data:Data_x@1", "reserved:save_f@1", "reserved:global_@1", "reserved:stop_@1",
-        "v:loop_x@1"}},
+       {"loop:LOOP_@1", "data:Data_x@1", "reserved:save_f@1", "reserved:global_@1", "reserved:stop_@1", "v:loop_x@1"}},
       {"_a\r\n1\r\n", {"n:_a@1", "v:1@2"}},
       {"_t\n;first line\n_cell_length_a 99\nloop_\n; close 'q r'\n_b 2\n",
        {"n:_t@1", "v:first line@2", "v:close@5", "v:q r@5", "n:_b@6", "v:2@6"}},
@@ -62,7 +61,7 @@ TEST(CifReader, ATextFieldThatIsNeverClosedIsABadValue) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), FailureKind::BadValue);
   EXPECT_EQ(describe(*failure),
-  "cif2at: atom.cif:3: text field opened here is never closed (no line beginning with ';' follows)");
+            "cif2at: atom.cif:3: text field opened here is never closed (no line beginning with ';' follows)");
 }
 
 TEST(CifReader, AByteOrderMarkAtTheStartOfTheFileIsNoPartOfTheFirstValue) {
@@ -70,15 +69,27 @@ TEST(CifReader, AByteOrderMarkAtTheStartOfTheFileIsNoPartOfTheFirstValue) {
     const char* text;
     Tokens expected;
   } cases[] = {
-      {"\xEF\xBB\xBF" "data_x _a 1\n", {"data:data_x@1", "n:_a@1", "v:1@1"}},
-      {"\xEF\xBB\xBF" "_cell_length_a 1\n", {"n:_cell_length_a@1", "v:1@1"}},
-      {"\xEF\xBB\xBF" ";text\n;\n", {"v:text@1"}},
+      {"\xEF\xBB\xBF"
+       "data_x _a 1\n",
+       {"data:data_x@1", "n:_a@1", "v:1@1"}},
+      {"\xEF\xBB\xBF"
+       "_cell_length_a 1\n",
+       {"n:_cell_length_a@1", "v:1@1"}},
+      {"\xEF\xBB\xBF"
+       ";text\n;\n",
+       {"v:text@1"}},
       {"\xEF\xBB\xBF\r\n_a 1\n", {"n:_a@2", "v:1@2"}},
-      {"_a\n\xEF\xBB\xBF" "1\n", {"n:_a@1", "v:\xEF\xBB\xBF" "1@2"}},  // only at the start of the file
+      {"_a\n\xEF\xBB\xBF"
+       "1\n",
+       {"n:_a@1",
+        "v:\xEF\xBB\xBF"
+        "1@2"}},  // only at the start of the file
   };
   for (const Case& c : cases) EXPECT_EQ(tokens(c.text), c.expected) << c.text;
 
-  testing::TempFile file("\xEF\xBB\xBF" "data_x _a 1\n");
+  testing::TempFile file(
+      "\xEF\xBB\xBF"
+      "data_x _a 1\n");
   LineSource source(file.get(), "atom.cif");
   CifReader cif(source);
   cif.next();
@@ -104,9 +115,13 @@ TEST(CifReader, ACrWithoutLfOrANulByteInALineIsABadValue) {
       {"_a 1\n;text\rmore\n;\n", cr},
       {"_a 1\n'a\rb'\n", cr},
       {"_a 1\n# a comment\rthat goes on\n", cr},
-      {"_a 1\nZn\0" "1 Zn\n"s, nul},
+      {"_a 1\nZn\0"
+       "1 Zn\n"s,
+       nul},
       {"_a 1\n\0\0\0\0"s, nul},  // a tail of zeros
-      {"_\0a\0 \0" "1\0\n"s, "cif2at: atom.cif:1: a NUL byte: the file is not ASCII or UTF-8 text"},  // UTF-16
+      {"_\0a\0 \0"
+       "1\0\n"s,
+       "cif2at: atom.cif:1: a NUL byte: the file is not ASCII or UTF-8 text"},  // UTF-16
   };
   for (const Case& c : cases) {
     const auto failure = testing::failure_of([&] { tokens(c.text); });

@@ -14,12 +14,17 @@ TEST(Diagnostic, ControlCharactersFromAFileAreShownNotWritten) {
     std::string message;
     std::string shown;
   } cases[] = {
-      {"found '0\0" "5'"s, "found '0\\x005'"},
+      {"found '0\0"
+       "5'"s,
+       "found '0\\x005'"},
       {"found '5\r_b'", "found '5\\x0D_b'"},  // a CR would send the terminal back over the line
       {"found '\x1B[2J\x7F'", "found '\\x1B[2J\\x7F'"},
       {"found '\n'", "found '\\x0A'"},
       {"found '\t1.00'", "found '\t1.00'"},
-      {"found 'Zn\xE9" "1 \xC3\xA9'", "found 'Zn\xE9" "1 \xC3\xA9'"},  // bytes above ASCII stay as they are
+      {"found 'Zn\xE9"
+       "1 \xC3\xA9'",
+       "found 'Zn\xE9"
+       "1 \xC3\xA9'"},  // bytes above ASCII stay as they are
   };
   for (const Case& c : cases) {
     EXPECT_EQ(describe(Failure(FailureKind::BadValue, "zelkor.dat", 2, c.message)), "cif2at: zelkor.dat:2: " + c.shown);

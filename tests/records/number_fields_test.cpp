@@ -14,8 +14,17 @@ TEST(IntField, ReadsSignedIntegersAndIgnoresBlanks) {
     std::string text;
     std::optional<int> expected;
   } cases[] = {
-      {"  1 2", 12}, {"     ", 0}, {"", 0}, {"    1", 1}, {"-9999", -9999}, {"+12", 12}, {"12345678", 12345},
-      {"  1.0", std::nullopt}, {"    -", std::nullopt}, {"1\t", std::nullopt}, {"1,2", std::nullopt},
+      {"  1 2", 12},
+      {"     ", 0},
+      {"", 0},
+      {"    1", 1},
+      {"-9999", -9999},
+      {"+12", 12},
+      {"12345678", 12345},
+      {"  1.0", std::nullopt},
+      {"    -", std::nullopt},
+      {"1\t", std::nullopt},
+      {"1,2", std::nullopt},
       {"   a1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(read_int_field(c.text, 5), c.expected) << "'" << c.text << "'";

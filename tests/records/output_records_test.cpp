@@ -31,7 +31,7 @@ TEST(RecordFields, RenderAsTheFormatSays) {
       {"(F7.4)", 0.5f, " 0.5000"},
       {"(F7.4)", -0.5f, "-0.5000"},
       {"(F7.4)", 100.0f, "*******"},
-      {"(F7.4)", 99.99996f, "*******"},   // rounds up into one more digit
+      {"(F7.4)", 99.99996f, "*******"},  // rounds up into one more digit
       {"(F7.4)", -9.99996f, "*******"},
       {"(F7.4)", 13.451f, "13.4510"},
       {"(F10.5)", 0.12345f, "   0.12345"},
@@ -40,7 +40,7 @@ TEST(RecordFields, RenderAsTheFormatSays) {
       {"(F10.5)", -0.0000001f, "  -0.00000"},  // the sign bit decides the sign
       {"(F10.5)", -0.0f, "  -0.00000"},
       {"(F10.5)", 0.0000001f, "   0.00000"},
-      {"(F10.5)", 0.015625f, "   0.01562"},   // halfway: ties to even on the exact binary value
+      {"(F10.5)", 0.015625f, "   0.01562"},  // halfway: ties to even on the exact binary value
       {"(F10.5)", 0.046875f, "   0.04688"},
       {"(F10.5)", 9999.99999f, "**********"},
       {"(F10.5)", 1234.5f, "1234.50000"},
@@ -73,8 +73,7 @@ TEST(RecordFormats, TheTrailerFormatRestartsWithItsLineEnd) {
   EXPECT_EQ(render("(/,10I5)", counts(2)), "\n    1    2\n");
   EXPECT_EQ(render("(/,10I5)", counts(10)), "\n    1    2    3    4    5    6    7    8    9   10\n");
   EXPECT_EQ(render("(/,10I5)", counts(11)), "\n    1    2    3    4    5    6    7    8    9   10\n\n   11\n");
-  EXPECT_EQ(render("(/,10I5)", counts(12)),
-            "\n    1    2    3    4    5    6    7    8    9   10\n\n   11   12\n");
+  EXPECT_EQ(render("(/,10I5)", counts(12)), "\n    1    2    3    4    5    6    7    8    9   10\n\n   11   12\n");
 }
 
 }  // namespace

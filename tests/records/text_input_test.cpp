@@ -24,11 +24,11 @@ std::vector<std::string> all_lines(const std::string& text) {
 TEST(LineSource, SplitsLinesLikeTheFileMeansThem) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(all_lines(""), Lines{});
-  EXPECT_EQ(all_lines("a\nb\n"), (Lines{"a", "b"}));        // no empty line after the last line feed
-  EXPECT_EQ(all_lines("a\r\nb\r\n"), (Lines{"a", "b"}));    // CR LF reads like LF
-  EXPECT_EQ(all_lines("a\nlast"), (Lines{"a", "last"}));    // a last line without line feed counts
-  EXPECT_EQ(all_lines("\n\n"), (Lines{"", ""}));            // empty lines are lines, not the end
-  EXPECT_EQ(all_lines("x\ry\n"), (Lines{"x\ry"}));          // a lone CR is an ordinary character
+  EXPECT_EQ(all_lines("a\nb\n"), (Lines{"a", "b"}));      // no empty line after the last line feed
+  EXPECT_EQ(all_lines("a\r\nb\r\n"), (Lines{"a", "b"}));  // CR LF reads like LF
+  EXPECT_EQ(all_lines("a\nlast"), (Lines{"a", "last"}));  // a last line without line feed counts
+  EXPECT_EQ(all_lines("\n\n"), (Lines{"", ""}));          // empty lines are lines, not the end
+  EXPECT_EQ(all_lines("x\ry\n"), (Lines{"x\ry"}));        // a lone CR is an ordinary character
   EXPECT_EQ(all_lines(std::string("a\0b\n", 4)), (Lines{std::string("a\0b", 3)}));
 }
 

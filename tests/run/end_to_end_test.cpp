@@ -51,8 +51,8 @@ TEST(EndToEnd, RealAtomSiteLoopsConvertCompletely) {
 }
 
 TEST(EndToEnd, TranslationAndCopiesThroughTheControlFile) {
-  const RunResult run = run_with({{"atom.cif", fixture("zns_example.cif")},
-                                  {"zelkor.dat", "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n"}});
+  const RunResult run = run_with(
+      {{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n"}});
   expect_success(run);
   EXPECT_EQ(run.file("at.dat"), kCellLine +
                                     "   1    0.12500   0.25000   0.50000    Zn1  Zn2+\n"
@@ -94,8 +94,8 @@ TEST(EndToEnd, ControlFileCases) {
   };
   const std::string old_output = "an earlier at.dat\n";
   for (const Case& c : cases) {
-    const RunResult run = run_with(
-        {{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", c.control}, {"at.dat", old_output}});
+    const RunResult run =
+        run_with({{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", c.control}, {"at.dat", old_output}});
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(run.file("zelkor.dat"), c.control) << c.name;
@@ -130,12 +130,13 @@ TEST(EndToEnd, FailuresEndTheRunAndLeaveAtDatAsFarAsItGot) {
        "cif2at: atom.cif:5: the atom-site loop ends inside the row of atom 'Zn1': expected 5 values, found 4\n",
        kCellLine},
       {"text field never closed", cell + "_details\n;open\n" + header, 1,
-       "cif2at: atom.cif:5: text field opened here is never closed (no line beginning with ';' follows)\n",
-       kCellLine},
+       "cif2at: atom.cif:5: text field opened here is never closed (no line beginning with ';' follows)\n", kCellLine},
       {"bad coordinate", cell + header + "Zn1 Zn 0 0(1 0\n", 1,
        "cif2at: atom.cif:5: atom 'Zn1': _atom_site_fract_y: expected a number, found '0(1'\n", kCellLine},
-      {"eleven species", cell + header + "A H 0 0 0 B He 0 0 0 C Li 0 0 0 D Be 0 0 0 E B 0 0 0 F C 0 0 0\n"
-                                         "G N 0 0 0 H O 0 0 0 I F 0 0 0 J Ne 0 0 0 K Na 0 0 0\n",
+      {"eleven species",
+       cell + header +
+           "A H 0 0 0 B He 0 0 0 C Li 0 0 0 D Be 0 0 0 E B 0 0 0 F C 0 0 0\n"
+           "G N 0 0 0 H O 0 0 0 I F 0 0 0 J Ne 0 0 0 K Na 0 0 0\n",
        1, "cif2at: atom.cif: more than 10 species: type symbol 'Na' would be the 11th\n", kCellLine},
   };
   for (const Case& c : cases) {

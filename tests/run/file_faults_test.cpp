@@ -41,7 +41,9 @@ void expect_failure(const RunResult& run, const std::string& err, const Files& f
 
 TEST(FileFaults, EachNamesTheFileAndLeavesAtDatAsFarAsTheRunGot) {
   const std::string cif = fixture("zns_example.cif");
-  const auto directory = [](const char* name) { return [=](const WorkDir& dir) { fs::create_directory(dir.path() / name); }; };
+  const auto directory = [](const char* name) {
+    return [=](const WorkDir& dir) { fs::create_directory(dir.path() / name); };
+  };
   struct Case {
     const char* name;
     Files files;
@@ -50,17 +52,36 @@ TEST(FileFaults, EachNamesTheFileAndLeavesAtDatAsFarAsTheRunGot) {
     std::string err;
     Files after;
   } cases[] = {
-      {"atom.cif is a directory", {{"at.dat", kOldOutput}}, directory("atom.cif"), "",
-       "cif2at: atom.cif: cannot read: Is a directory\n", {{"at.dat", kOldOutput}, {"zelkor.dat", ""}}},
-      {"zelkor.dat is a directory", {{"atom.cif", cif}, {"at.dat", kOldOutput}}, directory("zelkor.dat"), "",
-       "cif2at: zelkor.dat: cannot read: Is a directory\n", {{"atom.cif", cif}, {"at.dat", kOldOutput}}},
-      {"at.dat is a directory", {{"atom.cif", cif}}, directory("at.dat"), "",
-       "cif2at: at.dat: cannot open for writing: Is a directory\n", {{"atom.cif", cif}}},
-      {"at.dat is a link to a full device", {{"atom.cif", cif}},
-       [](const WorkDir& dir) { fs::create_symlink("/dev/full", dir.path() / "at.dat"); }, "",
-       "cif2at: at.dat: cannot write: No space left on device\n", {{"atom.cif", cif}, {"zelkor.dat", ""}}},
-      {"the working directory is removed", {}, nullptr, "rmdir \"$PWD\"",
-       "cif2at: atom.cif: cannot create: No such file or directory\n", {}},
+      {"atom.cif is a directory",
+       {{"at.dat", kOldOutput}},
+       directory("atom.cif"),
+       "",
+       "cif2at: atom.cif: cannot read: Is a directory\n",
+       {{"at.dat", kOldOutput}, {"zelkor.dat", ""}}},
+      {"zelkor.dat is a directory",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}},
+       directory("zelkor.dat"),
+       "",
+       "cif2at: zelkor.dat: cannot read: Is a directory\n",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}}},
+      {"at.dat is a directory",
+       {{"atom.cif", cif}},
+       directory("at.dat"),
+       "",
+       "cif2at: at.dat: cannot open for writing: Is a directory\n",
+       {{"atom.cif", cif}}},
+      {"at.dat is a link to a full device",
+       {{"atom.cif", cif}},
+       [](const WorkDir& dir) { fs::create_symlink("/dev/full", dir.path() / "at.dat"); },
+       "",
+       "cif2at: at.dat: cannot write: No space left on device\n",
+       {{"atom.cif", cif}, {"zelkor.dat", ""}}},
+      {"the working directory is removed",
+       {},
+       nullptr,
+       "rmdir \"$PWD\"",
+       "cif2at: atom.cif: cannot create: No such file or directory\n",
+       {}},
   };
   for (const Case& c : cases) {
     const WorkDir dir;
@@ -106,9 +127,11 @@ TEST(FileFaults, AFileThatMustBeCreatedWhereNoneCanBe) {
     Files files;
     std::string err;
   } cases[] = {
-      {"no at.dat", {{"atom.cif", cif}, {"zelkor.dat", ""}},
+      {"no at.dat",
+       {{"atom.cif", cif}, {"zelkor.dat", ""}},
        "cif2at: at.dat: cannot open for writing: Operation not permitted\n"},
-      {"no zelkor.dat", {{"atom.cif", cif}, {"at.dat", kOldOutput}},
+      {"no zelkor.dat",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}},
        "cif2at: zelkor.dat: cannot create: Operation not permitted\n"},
   };
   for (const Case& c : cases) {

@@ -62,9 +62,12 @@ void check(const Case& c) {
 TEST(WildInput, NulBytes) {
   const std::string nul = "a NUL byte: the file is not ASCII or UTF-8 text\n";
   const Case cases[] = {
-      {"in a label", kCell + kLoop + "Zn\0" "1 Zn 0.125 0.25 0\n"s, "", 1, "cif2at: atom.cif:5: " + nul, kCellLine},
-      {"a damaged tail of zeros", kStructure + std::string(4096, '\0'), "", 1, "cif2at: atom.cif:6: " + nul,
-       kCellLine},
+      {"in a label",
+       kCell + kLoop +
+           "Zn\0"
+           "1 Zn 0.125 0.25 0\n"s,
+       "", 1, "cif2at: atom.cif:5: " + nul, kCellLine},
+      {"a damaged tail of zeros", kStructure + std::string(4096, '\0'), "", 1, "cif2at: atom.cif:6: " + nul, kCellLine},
       {"a file in UTF-16", utf16(kStructure), "", 1, "cif2at: atom.cif:1: " + nul, kOldOutput},
       {"in the zelkor.dat fields", kStructure, "    1\0 1.0\n"s, 1,
        "cif2at: zelkor.dat:1: columns 6-10: expected a number, found '\\x00 1.0'\n", kOldOutput},
@@ -126,11 +129,9 @@ TEST(WildInput, QuotesAndTextFieldsLeftOpen) {
        "values, found 1\n",
        kCellLine},
       {"a text field never closed in a row", kCell + kLoop + "Zn1 Zn 0.125 0.25\n;0\n", "", 1,
-       "cif2at: atom.cif:6: text field opened here is never closed (no line beginning with ';' follows)\n",
-       kCellLine},
+       "cif2at: atom.cif:6: text field opened here is never closed (no line beginning with ';' follows)\n", kCellLine},
       {"a text field never closed before the cell", "data_x\n_details\n;\n" + kStructure, "", 1,
-       "cif2at: atom.cif:3: text field opened here is never closed (no line beginning with ';' follows)\n",
-       kOldOutput},
+       "cif2at: atom.cif:3: text field opened here is never closed (no line beginning with ';' follows)\n", kOldOutput},
   };
   for (const Case& c : cases) check(c);
 }
@@ -140,8 +141,13 @@ TEST(WildInput, Latin1BytesAreKeptAsTheyAre) {
   const Case cases[] = {
       {"in a label with a type symbol", kCell + kLoop + "Zn\xE9 Zn 0.125 0.25 0\n", "", 0, "",
        kCellLine + "   1    0.12500   0.25000   0.00000    Zn\xE9  Zn  \n\n    1    1    1\n"},
-      {"in a label that gives the type symbol", kCell + label_only + "Zn\xE9" "1 0.125 0.25 0\n", "", 0, "",
-       kCellLine + "   1    0.12500   0.25000   0.00000    Zn\xE9" "1 Zn  \n\n    1    1    1\n"},
+      {"in a label that gives the type symbol",
+       kCell + label_only +
+           "Zn\xE9"
+           "1 0.125 0.25 0\n",
+       "", 0, "",
+       kCellLine + "   1    0.12500   0.25000   0.00000    Zn\xE9"
+                   "1 Zn  \n\n    1    1    1\n"},
       {"in a coordinate", kCell + kLoop + "Zn1 Zn 0.125\xB0 0.25 0\n", "", 1,
        "cif2at: atom.cif:5: atom 'Zn1': _atom_site_fract_x: expected a number, found '0.125\xB0'\n", kCellLine},
   };

@@ -25,8 +25,8 @@ AtomTable table(const std::vector<std::pair<const char*, const char*>>& label_an
 std::string order(const GroupedAtoms& grouped) {
   std::string text;
   for (const AtomSite& site : grouped.atoms) {
-    text += std::string(site.label.view().substr(0, site.label.view().find(' '))) + "=" +
-            std::to_string(site.species) + " ";
+    text += std::string(site.label.view().substr(0, site.label.view().find(' '))) + "=" + std::to_string(site.species) +
+            " ";
   }
   return text;
 }
