@@ -23,6 +23,7 @@ struct AtomSite {
   Label type_symbol;
   float x = 0, y = 0, z = 0;  // fractional coordinates as read
   int species = 0;            // 1 to species_count once grouped
+  long line = 0;              // where its row begins in the CIF, for messages
 
   Coordinates position() const { return {x, y, z}; }
 };

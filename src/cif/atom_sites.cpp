@@ -110,6 +110,7 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
 
 AtomSite to_site(const Row& row, const Columns& columns, const std::string& file) {
   AtomSite site;
+  site.line = row.line;
   site.label = Label(row.label);
   site.type_symbol = Label(columns.type_symbol == kNone ? leading_letters(row.label) : row.type_symbol);
   const std::array<float*, 3> targets{&site.x, &site.y, &site.z};
@@ -125,14 +126,41 @@ AtomSite to_site(const Row& row, const Columns& columns, const std::string& file
   return site;
 }
 
+// The rows of the loop from here to its end, counted by their values. The
+// count is only a lower bound when the loop ends inside a row or the file
+// cannot be read to the loop's end.
+struct RowCount {
+  long long rows = 0;
+  bool exact = true;
+};
+
+RowCount count_rows_left(CifReader& cif, std::size_t width) {
+  long long values = 0;
+  bool exact = true;
+  try {
+    while (cif.next().kind == TokenKind::Value) ++values;
+  } catch (const Failure&) {
+    exact = false;  // a fault further on, such as a text field never closed, only cuts the count short
+  }
+  const auto row_width = static_cast<long long>(width);
+  return {values / row_width, exact && values % row_width == 0};
+}
+
+// A user with too large a structure needs to know by how much, and that the
+// limit is the output file's.
+Failure too_many_sites(CifReader& cif, long first_line, std::size_t width) {
+  const RowCount left = count_rows_left(cif, width);
+  const std::string count = (left.exact ? "" : "at least ") + std::to_string(kMaxAtoms + 1 + left.rows);
+  return Failure(FailureKind::BadValue, cif.file_name(), first_line,
+                 "atom site " + std::to_string(kMaxAtoms + 1) + " of " + count +
+                     " is over the limit: at.dat holds at most " + std::to_string(kMaxAtoms) + " atom sites");
+}
+
 AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width) {
   const std::vector<Role> roles = column_roles(columns, width);
   AtomTable table;
   while (const std::optional<Row> row = read_row(cif, roles)) {
-    if (table.size() == static_cast<std::size_t>(kMaxAtoms)) {
-      throw Failure(FailureKind::BadValue, cif.file_name(), row->line,
-                    "more than " + std::to_string(kMaxAtoms) + " atom sites");
-    }
+    if (table.size() == static_cast<std::size_t>(kMaxAtoms)) throw too_many_sites(cif, row->line, width);
     table.push_back(to_site(*row, columns, cif.file_name()));
   }
   return table;

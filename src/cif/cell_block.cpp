@@ -93,6 +93,9 @@ CellBlock read_cell_block(CifReader& cif) {
         break;
       case TokenKind::End:
         if (holds_cell) missing(token.line);
+        // Not one line: most often a file made by mistake, which deserves
+        // plainer words than a missing data name.
+        if (token.line == 0) throw Failure(FailureKind::EndOfFile, cif.file_name(), 0, "the file is empty");
         throw Failure(FailureKind::EndOfFile, cif.file_name(), 0, "no _cell_length_a found");
       case TokenKind::Value:
       case TokenKind::Reserved:

@@ -8,6 +8,28 @@
 
 namespace cif2at {
 
+namespace {
+
+std::string without_padding(const Label& text) {
+  std::string shown(text.view());
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return shown;
+}
+
+// Names the atom that brings one species too many and the species found
+// before it: often a symbol written two ways (Fe and Fe3+), which the list shows.
+Failure too_many_species(const AtomSite& site, const std::vector<Label>& symbols, std::string_view file_name) {
+  std::string found;
+  for (const Label& symbol : symbols) found += (found.empty() ? "" : ", ") + without_padding(symbol);
+  return Failure(FailureKind::BadValue, std::string(file_name), site.line,
+                 "atom '" + without_padding(site.label) + "': type symbol '" + without_padding(site.type_symbol) +
+                     "' would be species " + std::to_string(kMaxSpecies + 1) +
+                     ", over the limit: at.dat holds at most " + std::to_string(kMaxSpecies) +
+                     " species (found before it: " + found + ")");
+}
+
+}  // namespace
+
 GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name) {
   GroupedAtoms grouped;
   std::vector<Label> symbols;  // symbol of species k at index k - 1
@@ -15,11 +37,7 @@ GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name) {
   for (AtomSite& site : grouped.atoms) {
     const auto known = std::find(symbols.begin(), symbols.end(), site.type_symbol);
     if (known == symbols.end() && symbols.size() == static_cast<std::size_t>(kMaxSpecies)) {
-      std::string symbol(site.type_symbol.view());
-      symbol.erase(symbol.find_last_not_of(' ') + 1);
-      throw Failure(FailureKind::BadValue, std::string(file_name), 0,
-                    "more than " + std::to_string(kMaxSpecies) + " species: type symbol '" + symbol +
-                        "' would be the " + std::to_string(kMaxSpecies + 1) + "th");
+      throw too_many_species(site, symbols, file_name);
     }
     const auto index = static_cast<std::size_t>(known - symbols.begin());
     if (known == symbols.end()) symbols.push_back(site.type_symbol);

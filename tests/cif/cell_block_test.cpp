@@ -79,7 +79,8 @@ TEST(CellBlock, ItemsItCannotUseAreReportedWithTheirPlace) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"", "cif2at: atom.cif: no _cell_length_a found"},
+      {"", "cif2at: atom.cif: the file is empty"},
+      {"\n", "cif2at: atom.cif: no _cell_length_a found"},
       {"data_a\n_cell_length_b 5\ndata_b\n_title x\n", "cif2at: atom.cif: no _cell_length_a found"},
       {lengths + angles, "cif2at: atom.cif:6: the data block with _cell_length_a has no _cell_angle_gamma"},
       {lengths + angles + "data_next\n_cell_angle_gamma 90\n",

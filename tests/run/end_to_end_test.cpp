@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "test_support.hpp"
@@ -28,10 +29,49 @@ TEST(EndToEnd, AnEmptyDirectory) {
   const RunResult run = run_with({});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "cif2at: atom.cif: no _cell_length_a found\n");
+  EXPECT_EQ(run.err, "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory\n");
   EXPECT_EQ(run.file("atom.cif"), "");
   EXPECT_EQ(run.file("at.dat"), "");
   EXPECT_EQ(run.file("zelkor.dat"), "");
+}
+
+// "cif2at my.cif" is what many type first: the message must lead them on.
+TEST(EndToEnd, AnAtomCifThatHoldsNothingSaysWhatToDo) {
+  const std::string batch_hint = " ignores its arguments (cif2at-batch FILE converts FILE)\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"absent, with an argument",
+       {},
+       "my.cif",
+       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and" +
+           batch_hint},
+      {"absent, with an option",
+       {},
+       "-x",
+       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and" +
+           batch_hint},
+      {"empty", {{"atom.cif", ""}}, "", "cif2at: atom.cif: the file is empty\n"},
+      {"empty, with an argument",
+       {{"atom.cif", ""}},
+       "my.cif",
+       "cif2at: atom.cif: the file is empty; cif2at" + batch_hint},
+      {"one empty line", {{"atom.cif", "\n"}}, "my.cif", "cif2at: atom.cif: no _cell_length_a found\n"},
+      {"absent, and a control file that fails first",
+       {{"zelkor.dat", "x\n"}},
+       "my.cif",
+       "cif2at: zelkor.dat:1: columns 1-5: expected an integer, found 'x    '\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = run_with(c.files, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.file("at.dat"), "") << c.name;
+  }
 }
 
 TEST(EndToEnd, TheExampleStructure) {
@@ -137,7 +177,19 @@ TEST(EndToEnd, FailuresEndTheRunAndLeaveAtDatAsFarAsItGot) {
        cell + header +
            "A H 0 0 0 B He 0 0 0 C Li 0 0 0 D Be 0 0 0 E B 0 0 0 F C 0 0 0\n"
            "G N 0 0 0 H O 0 0 0 I F 0 0 0 J Ne 0 0 0 K Na 0 0 0\n",
-       1, "cif2at: atom.cif: more than 10 species: type symbol 'Na' would be the 11th\n", kCellLine},
+       1,
+       "cif2at: atom.cif:6: atom 'K': type symbol 'Na' would be species 11, over the limit: at.dat holds at most 10 "
+       "species (found before it: H, He, Li, Be, B, C, N, O, F, Ne)\n",
+       kCellLine},
+      {"201 atom sites",
+       cell + header +
+           [] {
+             std::string rows;
+             for (int i = 1; i <= 201; ++i) rows += "C" + std::to_string(i) + " C 0.1 0.2 0.3\n";
+             return rows;
+           }(),
+       1, "cif2at: atom.cif:205: atom site 201 of 201 is over the limit: at.dat holds at most 200 atom sites\n",
+       kCellLine},
   };
   for (const Case& c : cases) {
     const RunResult run = run_with({{"atom.cif", c.cif}, {"at.dat", old_output}});
@@ -159,14 +211,17 @@ TEST(EndToEnd, ALongerOldOutputIsReplacedAndASecondRunDoesNotAppend) {
 }
 
 TEST(EndToEnd, ArgumentsAreIgnoredButHelpAndVersionTouchNothing) {
-  const RunResult with_arguments = run_with({{"atom.cif", fixture("zns_example.cif")}}, "-x foo --help bar");
-  expect_success(with_arguments);
-  EXPECT_EQ(with_arguments.file("at.dat"), testing::kExampleAtDat);
+  for (const char* arguments : {"-x foo --help bar", "-h -V", "-hV", "--h"}) {
+    const RunResult with_arguments = run_with({{"atom.cif", fixture("zns_example.cif")}}, arguments);
+    expect_success(with_arguments);
+    EXPECT_EQ(with_arguments.file("at.dat"), testing::kExampleAtDat) << arguments;
+  }
 
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "-h", "--version", "-V"}) {
     const RunResult run = run_with({{"atom.cif", fixture("zns_example.cif")}}, option);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out, "");
+    const bool help = std::string(option).find('h') != std::string::npos;
+    EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at\n" : "cif2at ")) << option << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(run.file("at.dat")) << option;
     EXPECT_FALSE(run.file("zelkor.dat")) << option;

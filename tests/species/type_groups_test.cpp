@@ -61,6 +61,8 @@ TEST(Species, TenSpeciesFitAndAnEleventhIsRefused) {
   AtomTable atoms;
   for (const char* symbol : symbols) atoms.push_back(table({{symbol, symbol}})[0]);
   atoms.push_back(atoms[0]);
+  for (std::size_t i = 0; i < atoms.size(); ++i) atoms[i].line = static_cast<long>(i) + 20;
+  atoms[10].label = Label("Na1");
 
   AtomTable ten(atoms.begin(), atoms.begin() + 10);
   ten.push_back(atoms[0]);
@@ -71,7 +73,9 @@ TEST(Species, TenSpeciesFitAndAnEleventhIsRefused) {
   const auto failure = testing::failure_of([&] { group_species(atoms, "atom.cif"); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), FailureKind::BadValue);
-  EXPECT_EQ(describe(*failure), "cif2at: atom.cif: more than 10 species: type symbol 'Na' would be the 11th");
+  EXPECT_EQ(describe(*failure),
+            "cif2at: atom.cif:30: atom 'Na1': type symbol 'Na' would be species 11, over the limit: at.dat holds at "
+            "most 10 species (found before it: H, He, Li, Be, B, C, N, O, F, Ne)");
 }
 
 }  // namespace
