@@ -1,10 +1,16 @@
 #include "batch/progress.hpp"
 
+#include <sys/ioctl.h>
+
 #include <cmath>
+#include <initializer_list>
 
 namespace cif2at {
 
 namespace {
+
+// A terminal that does not tell its width is taken to be as wide as most.
+constexpr std::size_t kUsualWidth = 80;
 
 // "m:ss", or "h:mm:ss" from an hour on.
 std::string clock_text(double seconds) {
@@ -18,20 +24,37 @@ std::string clock_text(double seconds) {
   return text;
 }
 
+// The columns of the terminal `stream` writes to.
+std::size_t terminal_width(std::FILE* stream) {
+  winsize size{};
+  if (::ioctl(fileno(stream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kUsualWidth;
+  return size.ws_col;
+}
+
 }  // namespace
 
-std::string progress_line(const BatchProgress& progress, std::chrono::duration<double> elapsed) {
-  const int width = std::snprintf(nullptr, 0, "%zu", progress.total);
+std::string progress_line(const BatchProgress& progress, std::chrono::duration<double> elapsed, std::size_t width) {
   char text[128];
-  std::snprintf(text, sizeof text, "%*zu/%zu done, %zu failed", width, progress.done, progress.total, progress.failed);
-  std::string line = text;
+  const int total_width = std::snprintf(nullptr, 0, "%zu", progress.total);
+  std::snprintf(text, sizeof text, "%*zu/%zu", total_width, progress.done, progress.total);
+  const std::string count = text;
+  std::snprintf(text, sizeof text, "%zu failed", progress.failed);
+  const std::string failed = text;
+  std::string rate;
+  std::string left;
   if (progress.done > 0 && elapsed.count() > 0) {
-    const double rate = static_cast<double>(progress.done) / elapsed.count();
-    const double left = static_cast<double>(progress.total - progress.done) / rate;
-    std::snprintf(text, sizeof text, ", %.0f files/s, %s left", rate, clock_text(left).c_str());
-    line += text;
+    const double per_second = static_cast<double>(progress.done) / elapsed.count();
+    const double seconds_left = static_cast<double>(progress.total - progress.done) / per_second;
+    std::snprintf(text, sizeof text, ", %.0f files/s", per_second);
+    rate = text;
+    left = ", " + clock_text(seconds_left) + " left";
   }
-  return line;
+  // From the most to the least said; the first that fits is drawn.
+  const std::string counted = count + " done, " + failed;
+  for (const std::string& line : {counted + rate + left, counted + left, counted, count + ", " + failed, count}) {
+    if (width == 0 || line.size() < width) return line;
+  }
+  return count.substr(0, width - 1);
 }
 
 ProgressDisplay::ProgressDisplay(std::FILE* stream, bool enabled)
@@ -43,8 +66,10 @@ void ProgressDisplay::update(const BatchProgress& progress) {
   if (last_drawn_ && now - *last_drawn_ < kRedrawInterval) return;
   last_drawn_ = now;
   shown_ = true;
-  // Carriage return, the line, then erase to the end of the line: in place of the old one.
-  std::fprintf(stream_, "\r%s\033[K", progress_line(progress, now - start_).c_str());
+  // Carriage return, the line, then erase to the end of the line: in place of
+  // the old one. The width is asked each time, as a terminal may be resized.
+  const std::string line = progress_line(progress, now - start_, terminal_width(stream_));
+  std::fprintf(stream_, "\r%s\033[K", line.c_str());
   std::fflush(stream_);
 }
 

@@ -25,5 +25,28 @@ TEST(Progress, LineKeepsItsWidthAndEstimatesTheTimeLeft) {
   }
 }
 
+TEST(Progress, LineIsNarrowerThanTheTerminal) {
+  const BatchProgress progress{120, 2, 10000};
+  const std::chrono::duration<double> elapsed(1.0);
+  struct Case {
+    std::size_t width;
+    const char* line;
+  } cases[] = {
+      {0, "  120/10000 done, 2 failed, 120 files/s, 1:23 left"},   // no bound
+      {51, "  120/10000 done, 2 failed, 120 files/s, 1:23 left"},  // 50 columns
+      {50, "  120/10000 done, 2 failed, 1:23 left"},              // the last column stays free
+      {38, "  120/10000 done, 2 failed, 1:23 left"},
+      {37, "  120/10000 done, 2 failed"},
+      {27, "  120/10000 done, 2 failed"},
+      {26, "  120/10000, 2 failed"},
+      {22, "  120/10000, 2 failed"},
+      {21, "  120/10000"},
+      {12, "  120/10000"},
+      {11, "  120/1000"},
+      {1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(progress_line(progress, elapsed, c.width), c.line) << c.width;
+}
+
 }  // namespace
 }  // namespace cif2at
