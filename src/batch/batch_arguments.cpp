@@ -7,6 +7,48 @@ namespace cif2at {
 
 namespace {
 
+enum class Option { Jobs, Control, Out, Quiet, Help, Version };
+
+struct OptionName {
+  Option option;
+  std::string_view long_name;
+  char short_name;
+  bool takes_value;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {Option::Jobs, "--jobs", 'j', true},  {Option::Control, "--control", 'c', true},
+    {Option::Out, "--out", 'o', true},    {Option::Quiet, "--quiet", 'q', false},
+    {Option::Help, "--help", 'h', false}, {Option::Version, "--version", 'V', false},
+};
+
+// The option an argument names, and the value written into it ("--jobs=4",
+// "-j4"), if any.
+struct NamedOption {
+  const OptionName* name = nullptr;
+  std::string_view typed;  // the name as typed, for messages
+  std::optional<std::string_view> attached;
+};
+
+NamedOption named_option(std::string_view argument) {
+  NamedOption named;
+  if (argument.starts_with("--")) {
+    const std::size_t equals = argument.find('=');
+    named.typed = argument.substr(0, equals);
+    if (equals != std::string_view::npos) named.attached = argument.substr(equals + 1);
+    for (const OptionName& name : kOptionNames) {
+      if (name.long_name == named.typed) named.name = &name;
+    }
+    return named;
+  }
+  named.typed = argument.substr(0, 2);
+  if (argument.size() > 2) named.attached = argument.substr(2);
+  for (const OptionName& name : kOptionNames) {
+    if (name.short_name == argument[1]) named.name = &name;
+  }
+  return named;
+}
+
 std::optional<unsigned> job_count(std::string_view text) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -33,31 +75,39 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       options_ended = true;
       continue;
     }
-    if (argument == "--help" || argument == "--version") {
-      parsed.request = argument == "--help" ? BatchRequest::Help : BatchRequest::Version;
+    const NamedOption named = named_option(argument);
+    if (named.name == nullptr) return fail("unknown option '" + std::string(argument) + "'");
+    const std::string typed(named.typed);
+    const Option option = named.name->option;
+    if (!named.name->takes_value) {
+      if (named.attached) {
+        // "-qh" is no option, as options are not run together; "--quiet=1" is one given wrongly.
+        return fail(argument.starts_with("--") ? "option '" + typed + "' takes no value"
+                                               : "unknown option '" + std::string(argument) + "'");
+      }
+      if (option == Option::Quiet) {
+        parsed.options.quiet = true;
+        continue;
+      }
+      parsed.request = option == Option::Help ? BatchRequest::Help : BatchRequest::Version;
       return parsed;
     }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    if (name != "--jobs" && name != "--control" && name != "--out") {
-      return fail("unknown option '" + std::string(argument) + "'");
-    }
     std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
+    if (named.attached) {
+      value = *named.attached;
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
-    if (value.empty()) return fail("option '" + std::string(name) + "' needs a value");
-    if (name == "--jobs") {
+    if (value.empty()) return fail("option '" + typed + "' needs a value");
+    if (option == Option::Jobs) {
       const std::optional<unsigned> jobs = job_count(value);
       if (!jobs) {
-        return fail("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+        return fail(typed + " takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
                     std::string(value) + "'");
       }
       parsed.options.jobs = *jobs;
     } else {
-      (name == "--control" ? parsed.options.control : parsed.options.out_dir) = std::string(value);
+      (option == Option::Control ? parsed.options.control : parsed.options.out_dir) = std::string(value);
     }
   }
   if (parsed.options.paths.empty()) return fail("no PATH given");

@@ -18,6 +18,7 @@ struct BatchOptions {
   unsigned jobs = 0;                   // 0: one per hardware thread
   std::optional<std::string> control;  // the control file every conversion reads
   std::optional<std::string> out_dir;  // where the outputs go; none: beside each input
+  bool quiet = false;                  // no progress line and no summary
   std::vector<std::string> paths;      // CIF files and directories, in the order given
 };
 
@@ -27,9 +28,11 @@ struct ParsedArguments {
   std::string error;  // not empty: the command line cannot be used, and why
 };
 
-// Reads the arguments after the program name. Options take their value as
-// the next argument or after "=" (--jobs 4, --jobs=4); "--" ends the options.
-// The first of --help, --version or a usage error decides the request.
+// Reads the arguments after the program name. Each option has a long and a
+// short name (--jobs, -j). Options take their value as the next argument, or
+// after "=" in the long form and joined to the short one (--jobs=4, -j4); "--"
+// ends the options. The first of --help, --version or a usage error decides
+// the request.
 ParsedArguments parse_arguments(std::span<const char* const> arguments);
 
 }  // namespace cif2at

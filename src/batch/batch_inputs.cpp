@@ -24,7 +24,7 @@ bool has_cif_ending(std::string_view name) { return iends_with(name, kCifEnding)
   refuse_file(path.string(), what, error.value());
 }
 
-void search_directory(const fs::path& directory, std::vector<fs::path>& found) {
+void search_directory(const fs::path& directory, const fs::path& relative, std::vector<BatchInput>& found) {
   struct Entry {
     std::string name;
     fs::directory_entry entry;
@@ -38,16 +38,18 @@ void search_directory(const fs::path& directory, std::vector<fs::path>& found) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   for (const auto& [name, entry] : entries) {
     if (entry.is_directory(error) && !entry.is_symlink(error)) {
-      search_directory(entry.path(), found);
+      search_directory(entry.path(), relative / name, found);
     } else if (entry.is_regular_file(error) && has_cif_ending(name)) {
-      found.push_back(entry.path());
+      found.push_back({entry.path(), relative / name});
     }
   }
 }
 
 // Where a file stands, for comparing: its directory resolved, its own name
 // not, since a rename replaces a link by that name rather than what it points
-// to. Directories are resolved once each: most files share a few of them.
+// to. A directory that does not exist yet (one an output will be written to)
+// is resolved as far as it exists. Directories are resolved once each: most
+// files share a few of them.
 // Places are kept as strings: comparing paths element by element would cost
 // more than all the rest of the planning.
 class Places {
@@ -57,7 +59,7 @@ class Places {
     auto found = resolved_.find(parent.native());
     if (found == resolved_.end()) {
       std::error_code error;
-      const fs::path resolved = fs::canonical(parent, error);
+      const fs::path resolved = fs::weakly_canonical(parent, error);
       if (error) refuse(parent, "cannot open", error);
       found = resolved_.emplace(parent.native(), resolved.native() + "/").first;
     }
@@ -70,23 +72,26 @@ class Places {
 
 }  // namespace
 
-std::vector<fs::path> collect_inputs(std::span<const std::string> paths) {
-  std::vector<fs::path> inputs;
+CollectedInputs collect_inputs(std::span<const std::string> paths) {
+  CollectedInputs collected;
+  std::vector<BatchInput>& inputs = collected.inputs;
   for (const std::string& text : paths) {
     const fs::path path(text);
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error) refuse(path, "cannot open", error);
     if (fs::is_directory(status)) {
-      search_directory(path, inputs);
+      const std::size_t before = inputs.size();
+      search_directory(path, {}, inputs);
+      if (inputs.size() == before) collected.without_cif.push_back(text);
     } else if (fs::is_regular_file(status)) {
-      inputs.push_back(path);
+      inputs.push_back({path, path.filename()});
     } else {
       // A device or a pipe might never end, or end only once: no input for a batch.
       throw Failure(FailureKind::FileFailure, path.string(), 0, "not a regular file or a directory");
     }
   }
-  return inputs;
+  return collected;
 }
 
 std::string output_name(const fs::path& input) {
@@ -95,7 +100,7 @@ std::string output_name(const fs::path& input) {
   return name + std::string(kOutputEnding);
 }
 
-std::vector<BatchJob> plan_jobs(const std::vector<fs::path>& inputs, const std::optional<fs::path>& out_dir) {
+std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs, const std::optional<fs::path>& out_dir) {
   if (out_dir) {
     std::error_code error;
     const bool directory = fs::is_directory(*out_dir, error);
@@ -104,17 +109,18 @@ std::vector<BatchJob> plan_jobs(const std::vector<fs::path>& inputs, const std::
   }
   Places places;
   std::unordered_set<std::string> input_places;
-  for (const fs::path& input : inputs) input_places.insert(places.of(input));
+  for (const BatchInput& input : inputs) input_places.insert(places.of(input.path));
 
   std::vector<BatchJob> jobs;
   std::unordered_map<std::string, std::size_t> output_places;  // the input that writes each, by its index
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const fs::path& input = inputs[i];
-    BatchJob job{input, (out_dir ? *out_dir : input.parent_path()) / output_name(input)};
+    const fs::path& input = inputs[i].path;
+    const fs::path below = out_dir ? inputs[i].relative.parent_path() : fs::path();
+    BatchJob job{input, (out_dir ? *out_dir / below : input.parent_path()) / output_name(input), !below.empty()};
     const std::string place = places.of(job.output);
     if (const auto clash = output_places.find(place); clash != output_places.end()) {
       throw Failure(FailureKind::BadValue, job.output.string(), 0,
-                    "would be written for both " + inputs[clash->second].string() + " and " + input.string());
+                    "would be written for both " + inputs[clash->second].path.string() + " and " + input.string());
     }
     if (input_places.contains(place)) {
       throw Failure(FailureKind::BadValue, job.output.string(), 0,

@@ -10,9 +10,22 @@
 
 namespace cif2at {
 
+struct BatchInput {
+  std::filesystem::path path;  // as the command line or the directory search gives it
+  // Its place below the PATH it was found under ("a/x.cif" for structures/a/x.cif
+  // found under structures), or its file name for a PATH that is the file itself.
+  std::filesystem::path relative;
+};
+
+struct CollectedInputs {
+  std::vector<BatchInput> inputs;
+  std::vector<std::string> without_cif;  // the PATHs, directories all, that gave no input
+};
+
 struct BatchJob {
   std::filesystem::path input;   // as the command line or the directory search gives it
   std::filesystem::path output;  // <name>.at.dat in the output directory or beside the input
+  bool new_directories = false;  // the output's directory, below the output directory, may not exist yet
 };
 
 // The CIFs named by `paths`, in their order. A regular file is taken as it
@@ -22,16 +35,17 @@ struct BatchJob {
 // so a link loop cannot make the search endless. A path that does not exist
 // or is neither a file nor a directory, or a directory that cannot be read,
 // is a FileFailure.
-std::vector<std::filesystem::path> collect_inputs(std::span<const std::string> paths);
+CollectedInputs collect_inputs(std::span<const std::string> paths);
 
 // "<name>.at.dat" for the input's file name without its ".cif" ending (in any case).
 std::string output_name(const std::filesystem::path& input);
 
-// Pairs each input with its output, in `out_dir` when given (it must be a
-// directory) and beside the input otherwise. Two inputs with one output, or
-// an output that is one of the inputs, is a BadValue, found before anything
-// is written.
-std::vector<BatchJob> plan_jobs(const std::vector<std::filesystem::path>& inputs,
+// Pairs each input with its output: beside the input, or, with `out_dir`
+// (which must be a directory), at the input's relative place below it, so
+// that one folder per structure, each holding an "atom.cif", keeps its folders.
+// Two inputs with one output, or an output that is one of the inputs, is a
+// BadValue, found before anything is written.
+std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs,
                                 const std::optional<std::filesystem::path>& out_dir);
 
 }  // namespace cif2at

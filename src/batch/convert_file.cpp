@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "common/file.hpp"
 #include "control/control_file.hpp"
@@ -95,6 +97,15 @@ void replace_whole(const std::filesystem::path& output, const std::string& text,
   if (!link_new_file(output, text)) rename_into_place(output, text, mode);
 }
 
+// Made only once the conversion has succeeded, so that an input that fails
+// leaves no folder behind. Threads may make the same folder at once, which
+// create_directories takes as success.
+void make_directories(const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) refuse_file(directory.string(), "cannot create directory", error.value());
+}
+
 }  // namespace
 
 ControlSettings read_shared_control(const std::string& path) {
@@ -111,7 +122,9 @@ mode_t new_file_mode() {
 
 std::optional<Failure> convert_job(const BatchJob& job, const ControlSettings& settings, mode_t mode) {
   try {
-    replace_whole(job.output, convert_in_memory(job, settings), mode);
+    const std::string text = convert_in_memory(job, settings);
+    if (job.new_directories) make_directories(job.output.parent_path());
+    replace_whole(job.output, text, mode);
     return std::nullopt;
   } catch (const Failure& failure) {
     return failure;

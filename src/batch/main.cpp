@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "batch/batch_arguments.hpp"
@@ -21,45 +22,65 @@ namespace {
 using namespace cif2at;
 
 constexpr const char* kShortUsage =
-    "Usage: cif2at-batch [--jobs N] [--control FILE] [--out DIR] PATH...\n"
+    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
     "Try 'cif2at-batch --help' for more information.\n";
 
 constexpr const char* kHelp =
-    "Usage: cif2at-batch [--jobs N] [--control FILE] [--out DIR] PATH...\n"
+    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
     "Converts each CIF to <name>.at.dat, the file cif2at writes as \"at.dat\" for it\n"
     "as \"atom.cif\". A PATH is a CIF file, or a directory searched recursively for\n"
     "files ending in .cif (in any case); <name> is the file name without .cif.\n"
     "\n"
-    "  --jobs N        convert on N threads (default: one per hardware thread)\n"
-    "  --control FILE  read FILE as \"zelkor.dat\" for every conversion\n"
-    "                  (default: an empty control file)\n"
-    "  --out DIR       write the outputs into DIR (default: beside each input)\n"
-    "  --help          print this text and exit\n"
-    "  --version       print the version and exit\n"
+    "  -j, --jobs N        convert on N threads (default: one per hardware thread)\n"
+    "  -c, --control FILE  read FILE as \"zelkor.dat\" for every conversion\n"
+    "                      (default: an empty control file)\n"
+    "  -o, --out DIR       write the outputs into DIR, each at its place below the\n"
+    "                      PATH it was found under: structures/a/x.cif, found\n"
+    "                      under structures, goes to DIR/a/x.at.dat, and a file\n"
+    "                      PATH to DIR/<name>.at.dat (default: beside each input)\n"
+    "  -q, --quiet         no progress line and no summary; diagnostics still\n"
+    "  -h, --help          print this text and exit\n"
+    "  -V, --version       print the version and exit\n"
     "\n"
     "Each output is written whole or not at all. A conversion that fails prints\n"
     "one line, writes nothing and leaves an older output as it was; the others go\n"
-    "on. Exit status: 0 all converted, 1 some failed, 2 nothing done (a usage\n"
-    "error, or a control file, output directory or input that cannot be used).\n";
+    "on. A directory PATH without a CIF is a usage error, unless another PATH has\n"
+    "some. Exit status: 0 all converted, 1 some failed, 2 nothing done (a usage\n"
+    "error, or a control file, output directory or input that cannot be used).\n"
+    "\n"
+    "Not read: symmetry operators (only the sites listed are written; see\n"
+    "--fill-cell), occupancies (every site listed is written), Cartesian\n"
+    "coordinates, and data blocks after the first with a cell (see --block).\n";
 
 struct BatchPlan {
   std::vector<BatchJob> jobs;
   ControlSettings settings;
 };
 
-// Everything that can be found wrong before the first conversion.
-BatchPlan plan(const BatchOptions& options) {
+// Everything that can be found wrong before the first conversion. Nothing
+// when no PATH holds an input, a usage error already reported; a PATH that
+// holds none beside others that do is only noted.
+std::optional<BatchPlan> plan(const BatchOptions& options) {
   BatchPlan result;
   if (options.control) result.settings = read_shared_control(*options.control);
+  const CollectedInputs collected = collect_inputs(options.paths);
+  for (const std::string& path : collected.without_cif) {
+    std::fprintf(stderr, "%s: %s: no file ending in .cif in this directory or below it%s\n", kBatchProgram,
+                 visible(path).c_str(), collected.inputs.empty() ? "" : "; going on with the other PATHs");
+  }
+  if (collected.inputs.empty()) {
+    std::fputs(kShortUsage, stderr);
+    return std::nullopt;
+  }
   std::optional<std::filesystem::path> out_dir;
   if (options.out_dir) out_dir = *options.out_dir;
-  result.jobs = plan_jobs(collect_inputs(options.paths), out_dir);
+  result.jobs = plan_jobs(collected.inputs, out_dir);
   return result;
 }
 
-int convert_all(const BatchPlan& plan, unsigned jobs) {
+int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   const mode_t mode = new_file_mode();
-  ProgressDisplay display(stderr, ::isatty(STDERR_FILENO) == 1);
+  ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
   std::size_t failed = 0;
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.settings, mode); },
@@ -73,7 +94,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs) {
   };
   run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
-  std::fprintf(stderr, "%zu converted, %zu failed\n", plan.jobs.size() - failed, failed);
+  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", plan.jobs.size() - failed, failed);
   return failed == 0 ? 0 : 1;
 }
 
@@ -94,9 +115,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    const BatchPlan batch = plan(parsed.options);
+    const std::optional<BatchPlan> batch = plan(parsed.options);
+    if (!batch) return 2;
     const unsigned jobs = parsed.options.jobs != 0 ? parsed.options.jobs : std::thread::hardware_concurrency();
-    return convert_all(batch, jobs);
+    return convert_all(*batch, jobs, parsed.options.quiet);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
     return 2;

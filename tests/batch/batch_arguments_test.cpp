@@ -17,6 +17,7 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
     std::optional<std::string> control;
     std::optional<std::string> out_dir;
     std::vector<std::string> paths;
+    bool quiet = false;
   } cases[] = {
       {{"a.cif"}, 0, {}, {}, {"a.cif"}},
       {{"--jobs", "4", "--control", "z.dat", "--out", "o", "a.cif", "dir"}, 4, "z.dat", "o", {"a.cif", "dir"}},
@@ -26,6 +27,11 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
       {{"--", "--jobs", "-x.cif"}, 0, {}, {}, {"--jobs", "-x.cif"}},          // paths after --
       {{"-", "a.cif"}, 0, {}, {}, {"-", "a.cif"}},                            // a lone dash is a name
       {{"--out", "--odd name", "a.cif"}, 0, {}, "--odd name", {"a.cif"}},     // a value may begin with -
+      {{"-j", "4", "-c", "z.dat", "-o", "o", "a.cif"}, 4, "z.dat", "o", {"a.cif"}},
+      {{"-j4", "-cz.dat", "-oo", "a.cif"}, 4, "z.dat", "o", {"a.cif"}},
+      {{"-o", "-j", "a.cif"}, 0, {}, "-j", {"a.cif"}},
+      {{"a.cif", "-q"}, 0, {}, {}, {"a.cif"}, true},
+      {{"--quiet", "a.cif"}, 0, {}, {}, {"a.cif"}, true},
   };
   for (const Case& c : cases) {
     const ParsedArguments parsed = parse(c.arguments);
@@ -36,6 +42,7 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
     EXPECT_EQ(parsed.options.control, c.control) << shown;
     EXPECT_EQ(parsed.options.out_dir, c.out_dir) << shown;
     EXPECT_EQ(parsed.options.paths, c.paths) << shown;
+    EXPECT_EQ(parsed.options.quiet, c.quiet) << shown;
   }
 }
 
@@ -60,7 +67,12 @@ TEST(BatchArguments, UsageErrors) {
       {{"a.cif", "--jobs"}, "option '--jobs' needs a value"},
       {{"--out=", "a.cif"}, "option '--out' needs a value"},
       {{"a.cif", "--control"}, "option '--control' needs a value"},
-      {{"-j", "2", "a.cif"}, "unknown option '-j'"},
+      {{"a.cif", "-j"}, "option '-j' needs a value"},
+      {{"-j0", "a.cif"}, "-j takes a whole number from 1 to 1024, not '0'"},
+      {{"-x", "a.cif"}, "unknown option '-x'"},
+      {{"-qh", "a.cif"}, "unknown option '-qh'"},  // short options are not run together
+      {{"--quiet=yes", "a.cif"}, "option '--quiet' takes no value"},
+      {{"--Jobs", "2", "a.cif"}, "unknown option '--Jobs'"},
       {{"--job=2", "a.cif"}, "unknown option '--job=2'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},  // the first problem decides
   };
@@ -76,7 +88,10 @@ TEST(BatchArguments, HelpAndVersionNeedNoPath) {
     BatchRequest request;
   } cases[] = {
       {{"--help"}, BatchRequest::Help},
+      {{"-h"}, BatchRequest::Help},
       {{"--version"}, BatchRequest::Version},
+      {{"-V"}, BatchRequest::Version},
+      {{"-q", "-V"}, BatchRequest::Version},
       {{"a.cif", "--jobs", "3", "--help"}, BatchRequest::Help},
       {{"--version", "--bogus"}, BatchRequest::Version},
       {{"--", "--help"}, BatchRequest::Convert},  // a file named --help

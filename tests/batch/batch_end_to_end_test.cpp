@@ -29,7 +29,7 @@ using testing::WorkDir;
 using Files = std::map<std::string, std::string>;
 
 const std::string kUsage =
-    "Usage: cif2at-batch [--jobs N] [--control FILE] [--out DIR] PATH...\n"
+    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
     "Try 'cif2at-batch --help' for more information.\n";
 
 RunResult run_batch(const WorkDir& dir, const std::string& arguments) {
@@ -174,7 +174,7 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
   expected_tree["out/a_good.at.dat"] = fixture("expected/zns_example.at.dat");
   expected_tree["out/c_good.at.dat"] = fixture("expected/shelxl.at.dat");
   expected_tree["out/e_good.at.dat"] = fixture("expected/row_layout.at.dat");
-  expected_tree["out/g_good.at.dat"] = fixture("expected/no_type_symbol.at.dat");
+  expected_tree["out/sub/g_good.at.dat"] = fixture("expected/no_type_symbol.at.dat");
   for (const char* jobs : {"1", "2", "4", "16"}) {
     const WorkDir dir;
     write_files(dir, inputs);
@@ -355,7 +355,7 @@ TEST(BatchEndToEnd, HelpAndVersionPrintAndTouchNothing) {
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.err, "") << arguments;
     const bool help = std::string(arguments).find("--help") != std::string::npos;
-    EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at-batch [--jobs N]" : "cif2at-batch ")) << run.out;
+    EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at-batch [-j N]" : "cif2at-batch ")) << run.out;
     if (!help) {
       EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;  // one line
     }

@@ -32,11 +32,17 @@ class InputTree : public ::testing::Test {
     fs::create_directories((dir_.path() / name).parent_path());
     testing::write_file(dir_.path() / name, "data_x\n");
   }
-  std::vector<std::string> collect(const std::vector<std::string>& names) {
+  CollectedInputs collect_all(const std::vector<std::string>& names) {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back((dir_.path() / name).string());
+    return collect_inputs(paths);
+  }
+  // Each input found, relative to the tree.
+  std::vector<std::string> collect(const std::vector<std::string>& names) {
     std::vector<std::string> found;
-    for (const fs::path& path : collect_inputs(paths)) found.push_back(path.lexically_relative(dir_.path()).string());
+    for (const BatchInput& input : collect_all(names).inputs) {
+      found.push_back(input.path.lexically_relative(dir_.path()).string());
+    }
     return found;
   }
 
@@ -56,6 +62,13 @@ TEST_F(InputTree, DirectoriesGiveTheirCifsSortedAndFilesStandAsGiven) {
             (std::vector<std::string>{"z.cif", "d/A.CIF", "d/a.cif", "d/b.cif", "d/link.cif", "d/listed.cif/f.cif",
                                       "d/sub/c.Cif", "d/sub/deeper/e.cif", "d/sub.cif", "plain.txt"}));
   EXPECT_EQ(collect({"d/empty"}), std::vector<std::string>{});
+
+  // Each input knows its place below the PATH it was found under.
+  const CollectedInputs collected = collect_all({"d/sub", "d/empty", "z.cif", "d/sub/deeper"});
+  std::vector<std::string> relative;
+  for (const BatchInput& input : collected.inputs) relative.push_back(input.relative.string());
+  EXPECT_EQ(relative, (std::vector<std::string>{"c.Cif", "deeper/e.cif", "z.cif", "e.cif"}));
+  EXPECT_EQ(collected.without_cif, std::vector<std::string>{(dir_.path() / "d/empty").string()});
 }
 
 TEST_F(InputTree, APathThatDoesNotExistIsAFileFailure) {
@@ -70,22 +83,29 @@ TEST_F(InputTree, APathThatDoesNotExistIsAFileFailure) {
   }
 }
 
-TEST_F(InputTree, OutputsGoBesideEachInputOrIntoTheOutputDirectory) {
+TEST_F(InputTree, OutputsGoBesideEachInputOrIntoTheOutputDirectoryInTheirFolders) {
   add("a/x.cif");
   add("b/y.CIF");
+  add("s/one/atom.cif");
+  add("s/two/atom.cif");
+  add("s/two/deeper/w.cif");
   add("z.txt");
   fs::create_directory(dir_.path() / "out");
-  const std::vector<fs::path> inputs = {dir_.path() / "a/x.cif", dir_.path() / "b/y.CIF", dir_.path() / "z.txt"};
+  const std::vector<BatchInput> inputs = collect_all({"a/x.cif", "b", "s", "z.txt"}).inputs;
   auto outputs = [&](const std::optional<fs::path>& out_dir) {
     std::vector<std::string> names;
     for (const BatchJob& job : plan_jobs(inputs, out_dir)) {
-      names.push_back(job.output.lexically_relative(dir_.path()).string());
+      names.push_back(job.output.lexically_relative(dir_.path()).string() + (job.new_directories ? " (new)" : ""));
     }
     return names;
   };
-  EXPECT_EQ(outputs(std::nullopt), (std::vector<std::string>{"a/x.at.dat", "b/y.at.dat", "z.txt.at.dat"}));
-  EXPECT_EQ(outputs(dir_.path() / "out"),
-            (std::vector<std::string>{"out/x.at.dat", "out/y.at.dat", "out/z.txt.at.dat"}));
+  EXPECT_EQ(outputs(std::nullopt),
+            (std::vector<std::string>{"a/x.at.dat", "b/y.at.dat", "s/one/atom.at.dat", "s/two/atom.at.dat",
+                                      "s/two/deeper/w.at.dat", "z.txt.at.dat"}));
+  EXPECT_EQ(
+      outputs(dir_.path() / "out"),
+      (std::vector<std::string>{"out/x.at.dat", "out/y.at.dat", "out/one/atom.at.dat (new)",
+                                "out/two/atom.at.dat (new)", "out/two/deeper/w.at.dat (new)", "out/z.txt.at.dat"}));
 }
 
 }  // namespace
