@@ -3,6 +3,7 @@
 // console streams.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +161,7 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
       {"in/notes.txt", "not a CIF\n"},
       {"in/sub/f_bad.CIF", kCell},
       {"in/sub/g_good.Cif", fixture("no_type_symbol.cif")},
+      {"in/sub/h_empty.cif", ""},
       {"out/a_good.at.dat", std::string(50'000, 'x') + "\n"},  // replaced
       {"out/b_no_cell.at.dat", old_output},                    // kept
       {"out/d_row_cut_short.at.dat", old_output},              // kept
@@ -169,7 +171,8 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
       "cif2at-batch: in/d_row_cut_short.cif:5: the atom-site loop ends inside the row of atom 'Zn1': "
       "expected 5 values, found 4\n"
       "cif2at-batch: in/sub/f_bad.CIF: no atom-site loop with _atom_site_fract_x, _y, _z\n"
-      "4 converted, 3 failed\n";
+      "cif2at-batch: in/sub/h_empty.cif: the file is empty\n"
+      "4 converted, 4 failed\n";
   Files expected_tree = inputs;
   expected_tree["out/a_good.at.dat"] = fixture("expected/zns_example.at.dat");
   expected_tree["out/c_good.at.dat"] = fixture("expected/shelxl.at.dat");
@@ -183,6 +186,77 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
     EXPECT_EQ(run.out, "") << jobs;
     EXPECT_EQ(run.err, err) << jobs;
     EXPECT_EQ(files_below(dir.path()), expected_tree) << jobs;
+  }
+}
+
+// One folder per structure, each holding an "atom.cif", as cif2at teaches.
+TEST(BatchEndToEnd, OutKeepsTheFoldersBelowEachPath) {
+  const WorkDir dir;
+  const Files inputs = {
+      {"structures/zns/atom.cif", fixture("zns_example.cif")},
+      {"structures/organic/atom.cif", fixture("shelxl.cif")},
+      {"structures/broken/atom.cif", "data_x\n"},
+      {"single.cif", fixture("loop_at_end.cif")},
+  };
+  write_files(dir, inputs);
+  fs::create_directory(dir.path() / "out");
+  Files expected = inputs;
+  expected["out/zns/atom.at.dat"] = fixture("expected/zns_example.at.dat");
+  expected["out/organic/atom.at.dat"] = fixture("expected/shelxl.at.dat");
+  expected["out/single.at.dat"] = fixture("expected/loop_at_end.at.dat");
+  // A second run replaces the outputs in the folders the first one made.
+  for (const char* arguments : {"-o out structures single.cif", "--out=out -j 3 structures single.cif"}) {
+    const RunResult run = run_batch(dir, arguments);
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_EQ(run.err, "cif2at-batch: structures/broken/atom.cif: no _cell_length_a found\n3 converted, 1 failed\n")
+        << arguments;
+    EXPECT_EQ(files_below(dir.path()), expected) << arguments;
+    EXPECT_FALSE(fs::exists(dir.path() / "out/broken")) << arguments;  // no folder for a failed input
+  }
+}
+
+TEST(BatchEndToEnd, ShortOptionsAndQuiet) {
+  const WorkDir dir;
+  const std::string control = "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n";
+  const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}, {"in/b.cif", "data_x\n"}, {"ctl", control}};
+  write_files(dir, inputs);
+  fs::create_directory(dir.path() / "out");
+  const RunResult single = run_with({{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", control}});
+  Files expected = inputs;
+  expected["out/a.at.dat"] = *single.file("at.dat");
+  for (const char* arguments : {"-j 2 -c ctl -o out -q in", "-j2 -cctl -oout --quiet in"}) {
+    const RunResult run = run_batch(dir, arguments);
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.err, "cif2at-batch: in/b.cif: no _cell_length_a found\n") << arguments;  // no summary
+    EXPECT_EQ(files_below(dir.path()), expected) << arguments;
+  }
+}
+
+TEST(BatchEndToEnd, APathWithoutACif) {
+  const std::string good = fixture("zns_example.cif");
+  const std::string none = ": no file ending in .cif in this directory or below it";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"alone: a usage error", "empty", 2, "cif2at-batch: empty" + none + "\n" + kUsage},
+      {"two, neither with a CIF", "empty notes", 2,
+       "cif2at-batch: empty" + none + "\ncif2at-batch: notes" + none + "\n" + kUsage},
+      {"beside one with CIFs: noted", "-j 1 empty in", 0,
+       "cif2at-batch: empty" + none + "; going on with the other PATHs\n1 converted, 0 failed\n"},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    const Files inputs = {{"in/a.cif", good}, {"notes/a.txt", "not a CIF\n"}};
+    write_files(dir, inputs);
+    fs::create_directory(dir.path() / "empty");
+    const RunResult run = run_batch(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
   }
 }
 
@@ -347,14 +421,14 @@ TEST(BatchEndToEnd, UsageErrorsPrintTheShortUsage) {
 }
 
 TEST(BatchEndToEnd, HelpAndVersionPrintAndTouchNothing) {
-  for (const char* arguments : {"--help", "--version", "in --help", "--version --out nowhere in"}) {
+  for (const char* arguments : {"--help", "--version", "-h", "-V", "in --help", "--version --out nowhere in"}) {
     const WorkDir dir;
     const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}};
     write_files(dir, inputs);
     const RunResult run = run_batch(dir, arguments);
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.err, "") << arguments;
-    const bool help = std::string(arguments).find("--help") != std::string::npos;
+    const bool help = std::string(arguments).find("-h") != std::string::npos;
     EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at-batch [-j N]" : "cif2at-batch ")) << run.out;
     if (!help) {
       EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;  // one line
@@ -363,12 +437,19 @@ TEST(BatchEndToEnd, HelpAndVersionPrintAndTouchNothing) {
   }
 }
 
-// What the program writes to standard error when that is a terminal.
-std::string stderr_on_a_terminal(const WorkDir& dir, const std::string& arguments) {
+// What the program writes to standard error when that is a terminal, of
+// `columns` when not 0 (otherwise one that does not tell its width).
+std::string stderr_on_a_terminal(const WorkDir& dir, const std::string& arguments, unsigned short columns = 0) {
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
     ADD_FAILURE() << "no pseudo-terminal";
     return {};
+  }
+  if (columns != 0) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (::ioctl(terminal, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "cannot set the terminal's width";
   }
   const std::string side = ::ptsname(terminal);
   const std::string command = "cd '" + dir.path().string() + "' && exec '" CIF2AT_BATCH_BINARY "' " + arguments +
@@ -388,27 +469,105 @@ std::string stderr_on_a_terminal(const WorkDir& dir, const std::string& argument
   return text;
 }
 
-TEST(BatchEndToEnd, OnATerminalAProgressLineIsDrawnAndErasedBeforeOtherText) {
-  const WorkDir dir;
-  Files inputs;
-  for (int i = 0; i < 30; ++i) inputs["in/n" + std::to_string(10 + i) + ".cif"] = fixture("zns_example.cif");
-  inputs["in/n15.cif"] = "data_x\n";
-  write_files(dir, inputs);
-  std::string text = stderr_on_a_terminal(dir, "--jobs 2 in");
-  EXPECT_NE(text.find("/30 done, "), std::string::npos) << text;
-  // Without every drawn line, from its carriage return to its erase to the
-  // end of the line, what stays is what a log file would get (with the
-  // terminal's CR LF line ends).
+// Terminal output taken apart: each progress line drawn, from its carriage
+// return to its erase to the end of the line, and what stays without them,
+// which is what a log file would get (with the terminal's CR LF line ends).
+struct Screen {
+  std::vector<std::string> drawn;
+  std::string log;
+};
+
+Screen take_apart(const std::string& text) {
+  Screen screen;
+  std::size_t kept = 0;
   for (std::size_t start = 0; (start = text.find('\r', start)) != std::string::npos;) {
     if (text.compare(start, 2, "\r\n") == 0) {
       start += 2;
       continue;
     }
     const std::size_t erase = text.find("\033[K", start);
-    ASSERT_NE(erase, std::string::npos) << text;
-    text.erase(start, erase + 3 - start);
+    if (erase == std::string::npos) {
+      ADD_FAILURE() << "a line drawn without an erase after it: " << text;
+      break;
+    }
+    screen.log += text.substr(kept, start - kept);
+    if (erase > start + 1) screen.drawn.push_back(text.substr(start + 1, erase - start - 1));
+    start = kept = erase + 3;
   }
-  EXPECT_EQ(text, "cif2at-batch: in/n15.cif: no _cell_length_a found\r\n29 converted, 1 failed\r\n");
+  screen.log += text.substr(kept);
+  return screen;
+}
+
+// The rows a terminal of `columns` fills showing `text`: a carriage return
+// goes back to the start of the row, a line feed down a row, and a character
+// past the last column wraps to the next row. "\033[K" takes no room.
+std::size_t rows_filled(const std::string& text, std::size_t columns) {
+  std::size_t row = 0;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\033[K") == 0) {
+      i += 2;
+    } else if (text[i] == '\r') {
+      column = 0;
+    } else if (text[i] == '\n') {
+      ++row;
+    } else {
+      if (column == columns) {
+        ++row;
+        column = 0;
+      }
+      ++column;
+    }
+  }
+  return row + (column > 0 ? 1 : 0);
+}
+
+TEST(BatchEndToEnd, OnATerminalAProgressLineIsDrawnAndErasedBeforeOtherText) {
+  const WorkDir dir;
+  Files inputs;
+  for (int i = 0; i < 30; ++i) inputs["in/n" + std::to_string(10 + i) + ".cif"] = fixture("zns_example.cif");
+  inputs["in/n15.cif"] = "data_x\n";
+  write_files(dir, inputs);
+  const std::string log = "cif2at-batch: in/n15.cif: no _cell_length_a found\r\n29 converted, 1 failed\r\n";
+  const std::string text = stderr_on_a_terminal(dir, "--jobs 2 in");
+  EXPECT_NE(text.find("/30 done, "), std::string::npos) << text;
+  EXPECT_EQ(take_apart(text).log, log);
+
+  // Quiet: the diagnostics alone.
+  EXPECT_EQ(stderr_on_a_terminal(dir, "-q -j 2 in"), "cif2at-batch: in/n15.cif: no _cell_length_a found\r\n");
+}
+
+TEST(BatchEndToEnd, OnANarrowTerminalTheProgressLineIsOneLineRedrawnInPlace) {
+  const WorkDir dir;
+  // One slow input, many items before the cell, under many names: the batch
+  // lasts several redraws, and the line it would draw at full length, such
+  // as "12/51 done, 1 failed, 104 files/s, 0:01 left", is too wide for 40
+  // columns. A machine fast enough to need fewer than two redraws gets more
+  // inputs.
+  std::string slow = "data_slow\n";
+  for (int i = 0; i < 80'000; ++i) slow += "_item_" + std::to_string(i) + " 1\n";
+  slow += fixture("zns_example.cif");
+  write_files(dir, {{"slow.txt", slow}, {"in/f.cif", "data_x\n"}});
+  constexpr unsigned short kColumns = 40;
+  std::string text;
+  Screen screen;
+  int inputs = 0;
+  for (int links = 50; links <= 800 && screen.drawn.size() < 2; links *= 2) {
+    for (; inputs < links; ++inputs) {
+      fs::create_hard_link(dir.path() / "slow.txt", dir.path() / ("in/s" + std::to_string(1000 + inputs) + ".cif"));
+    }
+    text = stderr_on_a_terminal(dir, "-j 1 in", kColumns);
+    screen = take_apart(text);
+  }
+  EXPECT_GE(screen.drawn.size(), 2u) << text;
+  for (const std::string& line : screen.drawn) {
+    EXPECT_LT(line.size(), kColumns) << line;  // the last column stays free
+    EXPECT_NE(line.find("/" + std::to_string(inputs + 1)), std::string::npos) << line;
+  }
+  EXPECT_EQ(screen.log, "cif2at-batch: in/f.cif: no _cell_length_a found\r\n" + std::to_string(inputs) +
+                            " converted, 1 failed\r\n");
+  // Every redraw in place: the progress fills no row that the log alone does not.
+  EXPECT_EQ(rows_filled(text, kColumns), rows_filled(screen.log, kColumns)) << text;
 }
 
 }  // namespace
