@@ -32,7 +32,7 @@ std::string diagnostic_of(Action&& action) {
   return failure ? describe(*failure) : "no failure";
 }
 
-// The "at.dat" of the bundled example, the wurtzite form of ZnSe.
+// The "at.dat" of the bundled example, four sites of ZnSe in a hexagonal cell.
 inline constexpr const char* kExampleAtDat =
     " 3.9980    3.9980   13.4510    90.0000   90.0000  120.0000\n"
     "   1    0.12500   0.25000   0.00000    Zn1  Zn2+\n"

@@ -37,7 +37,6 @@ TEST(EndToEnd, AnEmptyDirectory) {
 
 // "cif2at my.cif" is what many type first: the message must lead them on.
 TEST(EndToEnd, AnAtomCifThatHoldsNothingSaysWhatToDo) {
-  const std::string batch_hint = " ignores its arguments (cif2at-batch FILE converts FILE)\n";
   struct Case {
     const char* name;
     std::map<std::string, std::string> files;
@@ -47,18 +46,18 @@ TEST(EndToEnd, AnAtomCifThatHoldsNothingSaysWhatToDo) {
       {"absent, with an argument",
        {},
        "my.cif",
-       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and" +
-           batch_hint},
+       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and ignores "
+       "its arguments (cif2at-batch FILE converts FILE)\n"},
       {"absent, with an option",
        {},
        "-x",
-       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and" +
-           batch_hint},
+       "cif2at: atom.cif: not found, so created empty; cif2at reads atom.cif in the working directory and ignores "
+       "its arguments (cif2at-batch FILE converts FILE)\n"},
       {"empty", {{"atom.cif", ""}}, "", "cif2at: atom.cif: the file is empty\n"},
       {"empty, with an argument",
        {{"atom.cif", ""}},
        "my.cif",
-       "cif2at: atom.cif: the file is empty; cif2at" + batch_hint},
+       "cif2at: atom.cif: the file is empty; cif2at ignores its arguments (cif2at-batch FILE converts FILE)\n"},
       {"one empty line", {{"atom.cif", "\n"}}, "my.cif", "cif2at: atom.cif: no _cell_length_a found\n"},
       {"absent, and a control file that fails first",
        {{"zelkor.dat", "x\n"}},
@@ -81,6 +80,32 @@ TEST(EndToEnd, TheExampleStructure) {
   EXPECT_EQ(run.file("zelkor.dat"), "");  // created, and left empty
 }
 
+const std::string kTranslatedAndCopied = kCellLine +
+                                         "   1    0.12500   0.25000   0.50000    Zn1  Zn2+\n"
+                                         "   1    0.87500   0.75000   0.50000    Zn1  Zn2+\n"
+                                         "   1    0.62500   0.75000   1.00000    Zn2  Zn2+\n"
+                                         "   1    0.37500   0.25000   0.00000    Zn2  Zn2+\n"
+                                         "   2    0.12500   0.25000   0.87500    Se1  Se2-\n"
+                                         "   2    0.87500   0.75000   0.12500    Se1  Se2-\n"
+                                         "   2    0.62500   0.75000   1.37500    Se2  Se2-\n"
+                                         "   2    0.37500   0.25000  -0.37500    Se2  Se2-\n"
+                                         "\n"
+                                         "    2    4    4    8\n";
+
+// The files in examples/ give what the README shows, and the example is the fixture the tests use.
+TEST(EndToEnd, TheBundledExamples) {
+  const std::filesystem::path examples = CIF2AT_EXAMPLES;
+  const std::string cif = testing::read_file(examples / "atom.cif");
+  EXPECT_EQ(cif, fixture("zns_example.cif"));
+  const RunResult alone = run_with({{"atom.cif", cif}});
+  expect_success(alone);
+  EXPECT_EQ(alone.file("at.dat"), testing::kExampleAtDat);
+  const RunResult with_control =
+      run_with({{"atom.cif", cif}, {"zelkor.dat", testing::read_file(examples / "zelkor.dat")}});
+  expect_success(with_control);
+  EXPECT_EQ(with_control.file("at.dat"), kTranslatedAndCopied);
+}
+
 TEST(EndToEnd, RealAtomSiteLoopsConvertCompletely) {
   for (const char* name : {"shelxl", "type_symbol_first", "type_symbol_last", "no_type_symbol", "row_layout",
                            "loop_at_end", "cell_alphabetical_atoms"}) {
@@ -94,17 +119,7 @@ TEST(EndToEnd, TranslationAndCopiesThroughTheControlFile) {
   const RunResult run = run_with(
       {{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n"}});
   expect_success(run);
-  EXPECT_EQ(run.file("at.dat"), kCellLine +
-                                    "   1    0.12500   0.25000   0.50000    Zn1  Zn2+\n"
-                                    "   1    0.87500   0.75000   0.50000    Zn1  Zn2+\n"
-                                    "   1    0.62500   0.75000   1.00000    Zn2  Zn2+\n"
-                                    "   1    0.37500   0.25000   0.00000    Zn2  Zn2+\n"
-                                    "   2    0.12500   0.25000   0.87500    Se1  Se2-\n"
-                                    "   2    0.87500   0.75000   0.12500    Se1  Se2-\n"
-                                    "   2    0.62500   0.75000   1.37500    Se2  Se2-\n"
-                                    "   2    0.37500   0.25000  -0.37500    Se2  Se2-\n"
-                                    "\n"
-                                    "    2    4    4    8\n");
+  EXPECT_EQ(run.file("at.dat"), kTranslatedAndCopied);
 }
 
 TEST(EndToEnd, ControlFileCases) {
