@@ -11,9 +11,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: cif2at\n"
-    "Reads the unit cell and the atom sites of \"atom.cif\" in the working directory and\n"
-    "writes them to \"at.dat\", the atoms grouped by species. A file of the three that\n"
-    "does not exist is created empty. To convert a CIF by its own name, use\n"
+    "Reads the unit cell and the atom sites of \"atom.cif\" in the working directory\n"
+    "and writes them to \"at.dat\", the atoms grouped by species. A file of the three\n"
+    "that does not exist is created empty. To convert a CIF by its own name, use\n"
     "cif2at-batch FILE, which writes FILE's at.dat beside it.\n"
     "\n"
     "An optional \"zelkor.dat\" asks for a translation of every atom and a reflected\n"
