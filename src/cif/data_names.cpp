@@ -1,0 +1,29 @@
+#include "cif/data_names.hpp"
+
+#include <algorithm>
+
+namespace cif2at {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool names_item(std::string_view name, std::string_view dotted) {
+  if (name.size() != dotted.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (dotted[i] == '.' ? name[i] != '.' && name[i] != '_' : lower(name[i]) != lower(dotted[i])) return false;
+  }
+  return true;
+}
+
+bool is_dotted(std::string_view name) { return name.find('.') != std::string_view::npos; }
+
+std::string item_name(std::string_view dotted, bool in_dotted_spelling) {
+  std::string name(dotted);
+  if (!in_dotted_spelling) std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+}  // namespace cif2at
