@@ -7,27 +7,29 @@
 #include "cif/atom_sites.hpp"
 #include "cif/cif_number.hpp"
 #include "cif/cif_structure.hpp"
+#include "cif/data_names.hpp"
 #include "cif2at/failure.hpp"
-#include "common/ascii.hpp"
 
 namespace cif2at {
 
 namespace {
 
 constexpr std::array<std::string_view, 6> kCellNames = {
-    "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma",
+    "_cell.length_a",    "_cell.length_b",   "_cell.length_c",
+    "_cell.angle_alpha", "_cell.angle_beta", "_cell.angle_gamma",
 };
 
 struct FoundValue {
   std::string text;
   long line = 0;
+  bool dotted = false;  // the spelling of its data name, for messages
 };
 
 constexpr std::size_t kNotCell = kCellNames.size();
 
 std::size_t cell_index(std::string_view name) {
   std::size_t i = 0;
-  while (i < kCellNames.size() && !iequals(name, kCellNames[i])) ++i;
+  while (i < kCellNames.size() && !names_item(name, kCellNames[i])) ++i;
   return i;
 }
 
@@ -35,7 +37,7 @@ float cell_value(const std::string& file, std::size_t index, const FoundValue& f
   const std::optional<float> value = parse_cif_number(found.text);
   if (!value) {
     throw Failure(FailureKind::BadValue, file, found.line,
-                  std::string(kCellNames[index]) + ": expected a number, found " + in_quotes(found.text));
+                  item_name(kCellNames[index], found.dotted) + ": expected a number, found " + in_quotes(found.text));
   }
   const bool angle = index >= 3;
   return angle && *value < kAngleFloor ? kRightAngle : *value;
@@ -52,10 +54,12 @@ CellBlock read_cell_block(CifReader& cif) {
   std::size_t found_count = 0;
 
   auto missing = [&](long line) {
+    const bool dotted = found[0]->dotted;  // named as the block names its cell edge a
     for (std::size_t i = 0; i < found.size(); ++i) {
       if (!found[i]) {
         throw Failure(FailureKind::BadValue, cif.file_name(), line,
-                      "the data block with _cell_length_a has no " + std::string(kCellNames[i]));
+                      "the data block with " + item_name(kCellNames[0], dotted) + " has no " +
+                          item_name(kCellNames[i], dotted));
       }
     }
   };
@@ -71,7 +75,7 @@ CellBlock read_cell_block(CifReader& cif) {
         if (index == kNotCell) break;
         if (!value) throw Failure(FailureKind::BadValue, cif.file_name(), line, name + " has no value");
         if (found[index]) break;  // the first occurrence counts
-        found[index] = FoundValue{std::string(value->text), value->line};
+        found[index] = FoundValue{std::string(value->text), value->line, is_dotted(name)};
         holds_cell = holds_cell || index == 0;
         if (++found_count < kCellNames.size()) break;
         std::array<float, 6> v{};

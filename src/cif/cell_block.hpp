@@ -14,9 +14,9 @@ struct CellBlock {
   CifMark atom_search_start;
 };
 
-// Finds the structure block, the first data block that holds _cell_length_a,
-// and reads its six cell items, in any order, each from the first occurrence
-// outside a loop. Reading stops once all six are read. An angle below 1
+// Finds the structure block, the first data block that holds _cell_length_a
+// (or _cell.length_a), and reads its six cell items, in either spelling and
+// in any order, each from the first occurrence outside a loop. Reading stops once all six are read. An angle below 1
 // degree is taken as 90 (some programs write 0 for an angle they fix).
 CellBlock read_cell_block(CifReader& cif);
 

@@ -52,6 +52,20 @@ TEST(CellBlock, TheFirstOccurrenceCountsAndLoopsAreNotItems) {
               1, 2, 3, 90, 90, 90);
 }
 
+TEST(CellBlock, DottedNamesAreTheSameItems) {
+  expect_cell(read_cell("data_x\n_cell.length_a 1 _cell.length_b 2 _CELL.LENGTH_C 3\n"
+                        "_cell.angle_alpha 90 _cell.angle_beta 95 _cell.angle_gamma 120\n"),
+              1, 2, 3, 90, 95, 120);
+  // Where a block holds both spellings of one item, the first occurrence counts.
+  expect_cell(read_cell("data_x\n_cell_length_a 1 _cell.length_a 9 _cell.length_b 2 _cell_length_b 8\n"
+                        "_cell_length_c 3 _cell.angle_alpha 90 _cell_angle_beta 95 _cell.angle_gamma 120\n"),
+              1, 2, 3, 90, 95, 120);
+  // The structure block is the first that holds the cell edge a in either spelling.
+  expect_cell(read_cell("data_text\n_cell_length_b 9\ndata_s\n_cell.length_a 1 _cell.length_b 2 _cell.length_c 3\n"
+                        "_cell.angle_alpha 90 _cell.angle_beta 95 _cell.angle_gamma 120\n"),
+              1, 2, 3, 90, 95, 120);
+}
+
 TEST(CellBlock, AnglesBelowOneDegreeAreRightAngles) {
   const std::string lengths = "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n";
   expect_cell(read_cell(lengths + "_cell_angle_alpha 1.0 _cell_angle_beta 0.5 _cell_angle_gamma 0\n"), 1, 1, 1, 1, 90,
@@ -98,8 +112,12 @@ TEST(CellBlock, ItemsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found ''"},
       {lengths + angles + "_cell_angle_gamma 1e39\n",
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1e39'"},
-      {lengths + angles + "_cell_angle_gamma 1,5\n",
-       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
+      {lengths + angles + "_cell_angle_gamma 1,5\n", "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
+      // Named in the spelling of the file.
+      {"_cell.length_a 1 _cell.length_b 2\n_CELL.LENGTH_C x\n_cell.angle_alpha 90 _cell.angle_beta 90\n_cell.angle_gamma 90\n",
+       "cif2at: atom.cif:2: _cell.length_c: expected a number, found 'x'"},
+      {"_cell.length_a 1 _cell.length_b 2 _cell.length_c 3\n" + angles,
+       "cif2at: atom.cif:3: the data block with _cell.length_a has no _cell.angle_gamma"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::diagnostic_of([&] { read_cell(c.text); }), c.message) << c.text;
 }
