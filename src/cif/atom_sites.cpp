@@ -7,6 +7,8 @@
 
 #include "cif/cif_number.hpp"
 #include "cif/cif_structure.hpp"
+#include "cif/data_names.hpp"
+#include "cif/elements.hpp"
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
@@ -14,12 +16,16 @@ namespace cif2at {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::array<std::string_view, 3> kFractNames = {"_atom_site_fract_x", "_atom_site_fract_y",
-                                                         "_atom_site_fract_z"};
+constexpr std::array<std::string_view, 3> kFractNames = {"_atom_site.fract_x", "_atom_site.fract_y",
+                                                         "_atom_site.fract_z"};
+constexpr std::string_view kLabelName = "_atom_site.label";
+constexpr std::string_view kTypeSymbolName = "_atom_site.type_symbol";
+constexpr std::string_view kCartesianXName = "_atom_site.Cartn_x";
 
-std::size_t column_of(const std::vector<std::string>& names, std::string_view name) {
+// The first column that names the item `dotted`, in either spelling.
+std::size_t column_of(const std::vector<std::string>& names, std::string_view dotted) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return i;
+    if (names_item(names[i], dotted)) return i;
   }
   return kNone;
 }
@@ -28,6 +34,7 @@ struct Columns {
   std::size_t label = kNone;
   std::size_t type_symbol = kNone;
   std::array<std::size_t, 3> fract{kNone, kNone, kNone};
+  bool dotted = false;  // the spelling of the coordinates' names, for messages
 };
 
 std::optional<Columns> atom_site_columns(const std::vector<std::string>& names) {
@@ -36,22 +43,23 @@ std::optional<Columns> atom_site_columns(const std::vector<std::string>& names) 
     columns.fract[axis] = column_of(names, kFractNames[axis]);
     if (columns.fract[axis] == kNone) return std::nullopt;
   }
-  columns.label = column_of(names, "_atom_site_label");
-  columns.type_symbol = column_of(names, "_atom_site_type_symbol");
+  columns.label = column_of(names, kLabelName);
+  columns.type_symbol = column_of(names, kTypeSymbolName);
+  columns.dotted = is_dotted(names[columns.fract[0]]);
   return columns;
 }
 
-// Without a type-symbol column the element is the label's leading letters: Zn1 gives Zn.
-std::string_view leading_letters(std::string_view label) {
-  std::size_t n = 0;
-  while (n < label.size() && ((label[n] >= 'A' && label[n] <= 'Z') || (label[n] >= 'a' && label[n] <= 'z'))) ++n;
-  return label.substr(0, n);
+// A loop of Cartesian coordinates alone gives no atom sites the program can
+// use, but is the reason to give when no other loop does.
+bool gives_only_cartesian(const std::vector<std::string>& names) {
+  return column_of(names, kCartesianXName) != kNone && !atom_site_columns(names);
 }
 
 // The texts of one row that the table needs, kept until the row is complete.
 struct Row {
   long line = 0;  // where the row begins
   std::string label;
+  long label_line = 0;
   std::string type_symbol;
   std::array<std::string, 3> fract;
   std::array<long, 3> fract_line{};
@@ -90,6 +98,7 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
         break;
       case Role::Label:
         row.label = token.text;
+        row.label_line = token.line;
         have_label = true;
         break;
       case Role::TypeSymbol:
@@ -108,17 +117,32 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
   return row;
 }
 
+// The type symbol as given or, where none is given or it is ? (unknown) or
+// . (inapplicable), the chemical element that the label names: about a third
+// of published files have no type-symbol column.
+std::string_view type_symbol_of(const Row& row, const Columns& columns, const std::string& file) {
+  const bool given = columns.type_symbol != kNone;
+  if (given && row.type_symbol != "?" && row.type_symbol != ".") return row.type_symbol;
+  if (const std::optional<std::string_view> element = element_of_label(row.label)) return *element;
+  const std::string why = given ? "type symbol " + in_quotes(row.type_symbol)
+                                : "no " + item_name(kTypeSymbolName, columns.dotted) + " column";
+  throw Failure(FailureKind::BadValue, file, row.label_line,
+                "atom " + in_quotes(row.label) + ": " + why +
+                    ", and the label names no chemical element: expected it to begin with an element symbol, "
+                    "as Fe1 or O2a do");
+}
+
 AtomSite to_site(const Row& row, const Columns& columns, const std::string& file) {
   AtomSite site;
   site.line = row.line;
   site.label = Label(row.label);
-  site.type_symbol = Label(columns.type_symbol == kNone ? leading_letters(row.label) : row.type_symbol);
+  site.type_symbol = Label(type_symbol_of(row, columns, file));
   const std::array<float*, 3> targets{&site.x, &site.y, &site.z};
   for (std::size_t axis = 0; axis < 3; ++axis) {
     const std::optional<float> value = parse_cif_number(row.fract[axis]);
     if (!value) {
       throw Failure(FailureKind::BadValue, file, row.fract_line[axis],
-                    "atom " + in_quotes(row.label) + ": " + std::string(kFractNames[axis]) +
+                    "atom " + in_quotes(row.label) + ": " + item_name(kFractNames[axis], columns.dotted) +
                         ": expected a number, found " + in_quotes(row.fract[axis]));
     }
     *targets[axis] = *value;
@@ -168,10 +192,14 @@ AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width) {
 
 }  // namespace
 
-bool is_atom_site_loop(const std::vector<std::string>& names) { return atom_site_columns(names).has_value(); }
+bool holds_atom_sites(const std::vector<std::string>& names) {
+  return atom_site_columns(names).has_value() || gives_only_cartesian(names);
+}
 
 AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
   cif.seek(start);
+  long cartesian_loop = 0;  // the line of the first loop that gives only Cartesian coordinates
+  bool cartesian_dotted = false;
   for (;;) {
     const CifToken token = cif.next();
     switch (token.kind) {
@@ -183,18 +211,29 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
         const std::vector<std::string> names = read_loop_names(cif);
         const std::optional<Columns> columns = atom_site_columns(names);
         if (!columns) {
+          if (cartesian_loop == 0 && gives_only_cartesian(names)) {
+            cartesian_loop = loop_line;
+            cartesian_dotted = is_dotted(names[column_of(names, kCartesianXName)]);
+          }
           skip_loop_values(cif);
           break;
         }
         if (columns->label == kNone) {
           throw Failure(FailureKind::BadValue, cif.file_name(), loop_line,
-                        "the atom-site loop has no _atom_site_label");
+                        "the atom-site loop has no " + item_name(kLabelName, columns->dotted));
         }
         return read_rows(cif, *columns, names.size());
       }
       case TokenKind::Data:
       case TokenKind::End:
-        throw Failure(FailureKind::BadValue, cif.file_name(), 0, "no atom-site loop with _atom_site_fract_x, _y, _z");
+        if (cartesian_loop != 0) {
+          const auto name = [&](std::string_view dotted) { return item_name(dotted, cartesian_dotted); };
+          throw Failure(FailureKind::BadValue, cif.file_name(), cartesian_loop,
+                        "the atom-site loop gives only Cartesian coordinates (" + name(kCartesianXName) +
+                            ", _y, _z); fractional ones (" + name(kFractNames[0]) + ", _y, _z) are needed");
+        }
+        throw Failure(FailureKind::BadValue, cif.file_name(), 0,
+                      "no atom-site loop with _atom_site_fract_x, _y, _z");
       case TokenKind::Value:
       case TokenKind::Reserved:
         break;

@@ -10,14 +10,18 @@
 
 namespace cif2at {
 
-// Whether a loop with these data names (in lower case) is an atom-site loop.
-bool is_atom_site_loop(const std::vector<std::string>& names);
+// Whether a loop with these data names (in lower case) is an atom-site loop,
+// or one of Cartesian coordinates alone, which the atom-site stage must see
+// to say why it finds no atom sites.
+bool holds_atom_sites(const std::vector<std::string>& names);
 
 // Reads the atom-site loop of the structure block, searching from `start`,
-// which lies before it in the block: the first loop whose data names include _atom_site_fract_x,
-// _y and _z, whatever its other columns and their order. The type symbol is
-// the _atom_site_type_symbol column or, when the loop has none, the label's
-// leading letters. Nothing after the loop is read.
+// which lies before it in the block: the first loop whose data names include
+// _atom_site_fract_x, _y and _z (or _atom_site.fract_x, ...), whatever its
+// other columns and their order. The type symbol is the
+// _atom_site_type_symbol column or, when the loop has none or a row gives ?
+// or ., the chemical element that the label names. Nothing after the loop is
+// read.
 AtomTable read_atom_sites(CifReader& cif, const CifMark& start);
 
 }  // namespace cif2at

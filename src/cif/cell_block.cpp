@@ -85,7 +85,7 @@ CellBlock read_cell_block(CifReader& cif) {
         return result;
       }
       case TokenKind::Loop:
-        atom_loop_passed = is_atom_site_loop(read_loop_names(cif)) || atom_loop_passed;
+        atom_loop_passed = holds_atom_sites(read_loop_names(cif)) || atom_loop_passed;
         skip_loop_values(cif);
         break;
       case TokenKind::Data:

@@ -32,8 +32,8 @@ std::string rows(int n) {
 TEST(AtomSites, FindsTheLoopByItsCoordinateColumns) {
   const AtomTable sites = read_sites(
       "loop_ _atom_site_aniso_label _atom_site_aniso_U_11 Zn1 0.01\n"
-      "_atom_site_fract_x 7\n" +
-      kCell +
+      "_atom_site_fract_x 7\n" + kCell +
+      "loop_ _atom_site_label _atom_site_Cartn_x _atom_site_Cartn_y _atom_site_Cartn_z C9 9 9 9\n"
       "loop_ _atom_site_fract_x _atom_site_fract_y _atom_site_label _atom_site_fract_z\n"
       "0.5 0.25 Zn1 -0.125(3)\n"
       "loop_ _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z _atom_site_label 9 9 9 Later\n");
@@ -58,24 +58,54 @@ TEST(AtomSites, TheLoopMayStandBeforeTheCell) {
 TEST(AtomSites, OnlyTheStructureBlocksLoopCounts) {
   const std::string loop = "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
   const AtomTable sites = read_sites("data_other\n" + loop + "Wrong 9 9 9\n" + kCell + "_after_the_cell 1\n" + loop +
-                                     "Right 0.5 0.5 0.5\n");
+                                     "Kept 0.5 0.5 0.5\n");
   ASSERT_EQ(sites.size(), 1u);
-  EXPECT_EQ(sites[0].label, Label("Righ"));
+  EXPECT_EQ(sites[0].label, Label("Kept"));
 }
 
-TEST(AtomSites, LabelsAndTypeSymbolsKeepFourCharacters) {
-  // Without a type-symbol column the type symbol is the label's leading letters.
-  const AtomTable sites =
-      read_sites(kCell +
-                 "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-                 "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\n'loop_' 0 0 0\nloopA 0 0 0\n'' 0 0 0\n1X 0 0 0\nAbcdefg 0 0 0\n");
-  const char* expected[][2] = {{"H10A", "H"},    {"O1A", "O"}, {"CL3", "CL"}, {"loop", "loop"},
-                               {"loop", "loop"}, {"", ""},     {"1X", ""},    {"Abcd", "Abcd"}};
+TEST(AtomSites, WithoutATypeSymbolTheLabelNamesTheElement) {
+  const AtomTable sites = read_sites(
+      kCell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+              "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\nOw1 0 0 0\nNaI 0 0 0\n1H 0 0 0\nDha 0 0 0\n"
+              "12345Fe 0 0 0\nFeM 0 0 0\n");
+  // Labels and type symbols keep four characters; the element comes from the whole label.
+  const char* expected[][2] = {{"H10A", "H"}, {"O1A", "O"}, {"CL3", "Cl"}, {"Ow1", "O"},   {"NaI", "Na"},
+                               {"1H", "H"},   {"Dha", "D"}, {"1234", "Fe"}, {"FeM", "Fe"}};
   ASSERT_EQ(sites.size(), std::size(expected));
   for (std::size_t i = 0; i < sites.size(); ++i) {
     EXPECT_EQ(sites[i].label, Label(expected[i][0])) << i;
     EXPECT_EQ(sites[i].type_symbol, Label(expected[i][1])) << i;
   }
+}
+
+TEST(AtomSites, AGivenTypeSymbolCountsAsWrittenUnlessItIsUnknownOrInapplicable) {
+  const AtomTable sites = read_sites(
+      kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
+              "_atom_site_fract_z\nFe1 Fe3+ 0 0 0\nQ1 cl 0 0 0\nCa1 ? 0 0 0\nSia . 0 0 0\nOw1 '?' 0 0 0\n"
+              "Mg1 Magnesium 0 0 0\n");
+  const char* expected[] = {"Fe3+", "cl", "Ca", "Si", "O", "Magn"};
+  ASSERT_EQ(sites.size(), std::size(expected));
+  for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(sites[i].type_symbol, Label(expected[i])) << i;
+}
+
+TEST(AtomSites, DottedNamesAreTheSameItems) {
+  const std::string dotted =
+      "data_s\n_cell.length_a 1 _cell.length_b 1 _cell.length_c 1\n"
+      "_cell.angle_alpha 90 _cell.angle_beta 90 _cell.angle_gamma 90\n"
+      "loop_ _atom_site.label _atom_site.type_symbol _atom_site.fract_x _ATOM_SITE.FRACT_Y _atom_site.fract_z\n"
+      "Zn1 Zn2+ 0.5 0.25 0.125\n";
+  const AtomTable sites = read_sites(dotted);
+  ASSERT_EQ(sites.size(), 1u);
+  EXPECT_EQ(sites[0].type_symbol, Label("Zn2+"));
+  EXPECT_EQ(sites[0].z, 0.125f);
+  // Where a loop holds both spellings of one item, the first column counts.
+  const AtomTable both = read_sites(kCell +
+                                    "loop_ _atom_site_label _atom_site.label _atom_site.fract_x _atom_site_fract_x\n"
+                                    "_atom_site_fract_y _atom_site_fract_z\nFe1 O1 0.5 0.75 0.25 0.125\n");
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0].label, Label("Fe1"));
+  EXPECT_EQ(both[0].type_symbol, Label("Fe"));
+  EXPECT_EQ(both[0].x, 0.5f);
 }
 
 TEST(AtomSites, ReadingStopsAtTheEndOfTheLoop) {
@@ -124,6 +154,34 @@ TEST(AtomSites, RowsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:205: atom site 201 of at least 230 is over the limit: at.dat holds at most 200 atom sites"},
       {kCell + rows(230) + ";never closed\n",
        "cif2at: atom.cif:205: atom site 201 of at least 230 is over the limit: at.dat holds at most 200 atom sites"},
+      {kCell + header + "C1 0 0 0\nQ1 0 0 0\n",
+       "cif2at: atom.cif:10: atom 'Q1': no _atom_site_type_symbol column, and the label names no chemical element: "
+       "expected it to begin with an element symbol, as Fe1 or O2a do"},
+      {kCell + header + "'' 0 0 0\n",
+       "cif2at: atom.cif:9: atom '': no _atom_site_type_symbol column, and the label names no chemical element: "
+       "expected it to begin with an element symbol, as Fe1 or O2a do"},
+      {kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
+               "_atom_site_fract_z\nX2 .\n0 0 0\n",
+       "cif2at: atom.cif:6: atom 'X2': type symbol '.', and the label names no chemical element: "
+       "expected it to begin with an element symbol, as Fe1 or O2a do"},
+      {kCell + "loop_ _atom_site.label _atom_site.fract_x _atom_site.fract_y _atom_site.fract_z\n123 0 0 0\n",
+       "cif2at: atom.cif:5: atom '123': no _atom_site.type_symbol column, and the label names no chemical element: "
+       "expected it to begin with an element symbol, as Fe1 or O2a do"},
+      {kCell + "loop_ _atom_site.label _atom_site.fract_x _atom_site.fract_y _atom_site.fract_z\nC1 0 x 0\n",
+       "cif2at: atom.cif:5: atom 'C1': _atom_site.fract_y: expected a number, found 'x'"},
+      {kCell + "loop_ _atom_site.type_symbol _atom_site.fract_x _atom_site.fract_y _atom_site.fract_z\nC 0 0 0\n",
+       "cif2at: atom.cif:4: the atom-site loop has no _atom_site.label"},
+      // Cartesian coordinates alone, after the cell or before it, or beside an incomplete fractional set.
+      {kCell + "loop_ _atom_site_label _atom_site_Cartn_x _atom_site_Cartn_y _atom_site_Cartn_z\nC1 0 0 0\n",
+       "cif2at: atom.cif:4: the atom-site loop gives only Cartesian coordinates (_atom_site_Cartn_x, _y, _z); "
+       "fractional ones (_atom_site_fract_x, _y, _z) are needed"},
+      {"data_s\nloop_ _atom_site.label _atom_site.cartn_x _atom_site.cartn_y _atom_site.cartn_z\nC1 0 0 0\n" +
+           kCell.substr(7) + "data_next\n" + header + "C1 0 0 0\n",
+       "cif2at: atom.cif:2: the atom-site loop gives only Cartesian coordinates (_atom_site.Cartn_x, _y, _z); "
+       "fractional ones (_atom_site.fract_x, _y, _z) are needed"},
+      {kCell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_Cartn_x _atom_site_Cartn_y\nC1 0 0 0\n",
+       "cif2at: atom.cif:4: the atom-site loop gives only Cartesian coordinates (_atom_site_Cartn_x, _y, _z); "
+       "fractional ones (_atom_site_fract_x, _y, _z) are needed"},
       {kCell + "_x\n;never closed\n" + header + "C1 0 0 0\n",
        "cif2at: atom.cif:5: text field opened here is never closed (no line beginning with ';' follows)"},
   };
