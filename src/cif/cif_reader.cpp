@@ -1,5 +1,7 @@
 #include "cif/cif_reader.hpp"
 
+#include <cstdint>
+
 #include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
 
@@ -8,6 +10,15 @@ namespace cif2at {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_bracket(char c) { return c == '[' || c == ']' || c == '{' || c == '}'; }
+
+// The first line of a CIF 2.0 file begins with this comment.
+constexpr std::string_view kCif2Magic = "#\\#CIF_2.0";
+
+// Lists and tables nest at most this deep: a bit of a std::uint64_t for each
+// depth tells whether the one open there is a table.
+constexpr int kMaxNesting = 64;
 
 // Some editors begin a UTF-8 file with a byte-order mark; it is not part of the first value.
 std::string_view without_byte_order_mark(std::string_view line) {
@@ -53,7 +64,11 @@ bool CifReader::next_line() {
   line_start_ = source_.next_position();
   const auto line = source_.read_line(true);
   if (!line) return false;
-  line_ = line_start_.offset == 0 ? without_byte_order_mark(*line) : *line;
+  line_ = *line;
+  if (line_start_.offset == 0) {
+    line_ = without_byte_order_mark(line_);
+    cif2_ = line_.starts_with(kCif2Magic);
+  }
   check_line_bytes(line_, source_);
   pos_ = resume_column_;
   resume_column_ = 0;
@@ -68,7 +83,7 @@ CifToken CifReader::next() {
   }
   for (;;) {
     if (!have_line_) {
-      if (!next_line()) return last_ = {TokenKind::End, {}, source_.line_number()};
+      if (!next_line()) return last_ = {TokenKind::End, ValueForm::Text, {}, source_.line_number()};
       if (pos_ == 0 && !line_.empty() && line_[0] == ';') return last_ = text_field();
     }
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -76,13 +91,15 @@ CifToken CifReader::next() {
       have_line_ = false;
       continue;
     }
+    const char c = line_[pos_];
+    if (cif2_) return last_ = next_cif2(c);
     // Put together here from the text alone, which comes back in registers:
     // a token returned through memory and copied at once into last_ stalled
     // every read on the store of its parts.
-    const char c = line_[pos_];
     const bool is_quoted = c == '\'' || c == '"';
     const std::string_view text = is_quoted ? quoted(c) : unquoted();
-    const CifToken token{is_quoted ? TokenKind::Value : kind_of(text), text, source_.line_number()};
+    const CifToken token{is_quoted ? TokenKind::Value : kind_of(text), ValueForm::Text, text,
+                         source_.line_number()};
     last_ = token;
     return token;
   }
@@ -91,14 +108,17 @@ CifToken CifReader::next() {
 CifToken CifReader::text_field() {
   const long opened = source_.line_number();
   text_field_.assign(line_.substr(1));
+  pass_text_field(opened);
+  return {TokenKind::Value, ValueForm::Text, text_field_, opened};
+}
+
+void CifReader::pass_text_field(long opened) {
   // Skipped by first characters alone: embedded files of many megabytes are common.
   if (!source_.skip_to_line_starting_with(';')) {
-    throw Failure(FailureKind::BadValue, source_.name(), opened,
-                  "text field opened here is never closed (no line beginning with ';' follows)");
+    refuse(opened, "text field opened here is never closed (no line beginning with ';' follows)");
   }
   next_line();
   pos_ = 1;  // values may follow the closing ';'
-  return {TokenKind::Value, text_field_, opened};
 }
 
 std::string_view CifReader::quoted(char quote) {
@@ -119,6 +139,133 @@ std::string_view CifReader::unquoted() {
   return line_.substr(begin, pos_ - begin);
 }
 
+CifToken CifReader::next_cif2(char first) {
+  const long line = source_.line_number();
+  switch (first) {
+    case '\'':
+    case '"': {
+      const std::string_view text = opens_triple_quote() ? triple_quoted(first) : quoted_in_line(first);
+      expect_blank_after("the quoted value " + in_quotes(text));
+      return {TokenKind::Value, ValueForm::Text, text, line};
+    }
+    case '[':
+    case '{': {
+      const ValueForm form = pass_list_or_table();
+      expect_blank_after(form == ValueForm::List ? "the list" : "the table");
+      return {TokenKind::Value, form, {}, line};
+    }
+    case ']':
+    case '}':
+      refuse(line, std::string("'") + first + "' closes no " + (first == ']' ? "list" : "table"));
+    default: {
+      const std::string_view text = unquoted();
+      const TokenKind kind = kind_of(text);
+      const std::size_t bracket = text.find_first_of("[]{}");
+      if (kind == TokenKind::Value && bracket != std::string_view::npos) {
+        refuse(line, "the value " + in_quotes(text) + " holds '" + text[bracket] +
+                         "': in CIF 2.0 a value with brackets or braces needs quotes");
+      }
+      return {kind, ValueForm::Text, text, line};
+    }
+  }
+}
+
+bool CifReader::opens_triple_quote() const {
+  return pos_ + 2 < line_.size() && line_[pos_ + 1] == line_[pos_] && line_[pos_ + 2] == line_[pos_];
+}
+
+std::string_view CifReader::quoted_in_line(char quote) {
+  const std::size_t begin = pos_ + 1;
+  const std::size_t end = line_.find(quote, begin);
+  if (end == std::string_view::npos) {
+    refuse(source_.line_number(), std::string("the quote ") + quote +
+                                      " opened here is not closed on its line (only ''' and \"\"\" span lines)");
+  }
+  pos_ = end + 1;
+  return line_.substr(begin, end - begin);
+}
+
+std::string_view CifReader::triple_quoted(char quote) {
+  const std::string closing(3, quote);
+  const long opened = source_.line_number();
+  const std::size_t begin = pos_ + 3;
+  std::size_t end = line_.find(closing, begin);
+  if (end != std::string_view::npos) {
+    pos_ = end + 3;
+    return line_.substr(begin, end - begin);
+  }
+  text_field_.assign(line_.substr(begin));
+  do {
+    if (!next_line()) refuse(opened, "the value opened here by " + closing + " is never closed");
+  } while ((end = line_.find(closing)) == std::string_view::npos);
+  pos_ = end + 3;
+  return text_field_;
+}
+
+ValueForm CifReader::pass_list_or_table() {
+  const long opened = source_.line_number();
+  const ValueForm form = line_[pos_] == '[' ? ValueForm::List : ValueForm::Table;
+  std::uint64_t tables = 0;  // bit d: the one open at depth d is a table
+  int depth = 0;
+  do {
+    // A table's key is a quoted text with ':' after it; for stepping over, ':' separates.
+    while (pos_ < line_.size() && (is_blank(line_[pos_]) || line_[pos_] == ':')) ++pos_;
+    if (pos_ == line_.size() || line_[pos_] == '#') {
+      if (!next_line()) {
+        refuse(opened, form == ValueForm::List ? "the list opened here is never closed (no ']' follows)"
+                                               : "the table opened here is never closed (no '}' follows)");
+      }
+      if (!line_.empty() && line_[0] == ';') pass_text_field(source_.line_number());
+      continue;
+    }
+    switch (const char c = line_[pos_]) {
+      case '[':
+      case '{':
+        if (depth == kMaxNesting) {
+          refuse(source_.line_number(),
+                 "lists and tables nested more than " + std::to_string(kMaxNesting) + " deep");
+        }
+        tables = (tables & ~(std::uint64_t{1} << depth)) | (std::uint64_t{c == '{'} << depth);
+        ++depth;
+        ++pos_;
+        break;
+      case ']':
+      case '}': {
+        const bool table = ((tables >> --depth) & 1) != 0;
+        if (table != (c == '}')) {
+          refuse(source_.line_number(),
+                 std::string("'") + c + "' closes a " + (table ? "table: expected '}'" : "list: expected ']'"));
+        }
+        ++pos_;
+        break;
+      }
+      case '\'':
+      case '"':
+        if (opens_triple_quote()) {
+          triple_quoted(c);
+        } else {
+          quoted_in_line(c);
+        }
+        break;
+      default:
+        while (pos_ < line_.size() && !is_blank(line_[pos_]) && !is_bracket(line_[pos_])) ++pos_;
+    }
+  } while (depth > 0);
+  return form;
+}
+
+void CifReader::expect_blank_after(const std::string& value) {
+  if (pos_ == line_.size() || is_blank(line_[pos_])) return;
+  std::size_t end = pos_;
+  while (end < line_.size() && !is_blank(line_[end])) ++end;
+  refuse(source_.line_number(),
+         value + " is followed by " + in_quotes(line_.substr(pos_, end - pos_)) + " without a blank");
+}
+
+void CifReader::refuse(long line, const std::string& what) const {
+  throw Failure(FailureKind::BadValue, source_.name(), line, what);
+}
+
 void CifReader::skip_value_lines() {
   // Every data name holds "_", every reserved word one of these letters first,
   // and a text field begins with ";". Lines free of them are skipped unread.
@@ -128,7 +275,9 @@ void CifReader::skip_value_lines() {
     if (pos_ < line_.size() && line_[pos_] != '#') return;  // more values on this line
     have_line_ = false;
   }
-  source_.skip_lines_without("_;dDsSlLgG");
+  // In CIF 2.0 a quote, a list or a table may open a value over several lines,
+  // which may hold anything; a stray bracket is for next() to refuse.
+  source_.skip_lines_without(cif2_ ? "_;dDsSlLgG'\"[]{}" : "_;dDsSlLgG");
 }
 
 CifMark CifReader::mark() const {

@@ -23,7 +23,8 @@ std::vector<std::string> tokens(const std::string& text) {
                        : t.kind == TokenKind::Loop ? "loop"
                        : t.kind == TokenKind::Data ? "data"
                                                    : "reserved";
-    out.push_back(std::string(kind) + ":" + std::string(t.text) + "@" + std::to_string(t.line));
+    const char* form = t.form == ValueForm::List ? "list" : t.form == ValueForm::Table ? "table" : "";
+    out.push_back(std::string(kind) + ":" + form + std::string(t.text) + "@" + std::to_string(t.line));
   }
   return out;
 }
@@ -131,6 +132,83 @@ TEST(CifReader, ACrWithoutLfOrANulByteInALineIsABadValue) {
   }
   // Lines of a text field are passed over unread.
   EXPECT_EQ(tokens("_a\n;\nraw \0 \r bytes\n;\n_b 2\n"s), (Tokens{"n:_a@1", "v:@2", "n:_b@5", "v:2@5"}));
+}
+
+// The tokens of `text` as a CIF 2.0 file, whose first line is the magic comment.
+std::vector<std::string> cif2_tokens(const std::string& text) { return tokens("#\\#CIF_2.0\n" + text); }
+
+TEST(CifReader, Cif2QuotesEndAtTheNextSameMarkAndTripleQuotesSpanLines) {
+  struct Case {
+    const char* text;
+    Tokens expected;
+  } cases[] = {
+      {"\"it's\" 'say \"hi\"' C1' ''\n", {"v:it's@2", "v:say \"hi\"@2", "v:C1'@2", "v:@2"}},
+      {"'''a 'b' \"c\"''' \"\"\"'''\"\"\" ''''''\n", {"v:a 'b' \"c\"@2", "v:'''@2", "v:@2"}},
+      // Over several lines the value is the rest of its first line, as for a text field.
+      {"_t '''first\n_cell_length_a 99\n;no text field\n''' _b 2\n", {"n:_t@2", "v:first@2", "n:_b@5", "v:2@5"}},
+      {"_t \"\"\"\n'''\n\"\"\"\n", {"n:_t@2", "v:@2"}},
+      {"'#not a comment' #a comment\n", {"v:#not a comment@2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cif2_tokens(c.text), c.expected) << c.text;
+}
+
+TEST(CifReader, Cif2ListsAndTablesAreOneValueEach) {
+  struct Case {
+    std::string text;
+    Tokens expected;
+  } cases[] = {
+      {"[1 2 [3 'a]b'] {'k':[4] \"l\":\"v}\"}] x\n", {"v:list@2", "v:x@2"}},
+      {"{'a':1 'b' : {'c':[2]}}\n", {"v:table@2"}},
+      {"[] {} [[]] [{}]\n", {"v:list@2", "v:table@2", "v:list@2", "v:list@2"}},
+      // Comments, triple quotes and text fields inside, and lines that look like data names.
+      {"_a [1 # ] a comment\n_not_a_name\n'''\n]\n'''] _b {\n;\n_in_a_text_field }\n;\n}\n",
+       {"n:_a@2", "v:list@2", "n:_b@6", "v:table@6"}},
+      {"loop_ _a _b\n1 [2\n3] 4 {'k':'v'}\n",
+       {"loop:loop_@2", "n:_a@2", "n:_b@2", "v:1@3", "v:list@3", "v:4@4", "v:table@4"}},
+      {"{'c':'d e]' 'f':g}\n", {"v:table@2"}},
+      {std::string(64, '[') + std::string(64, ']') + "\n", {"v:list@2"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cif2_tokens(c.text), c.expected) << c.text;
+}
+
+TEST(CifReader, OnlyAFileThatSaysSoOnItsFirstLineIsCif2) {
+  EXPECT_EQ(tokens("\xEF\xBB\xBF#\\#CIF_2.0\r\n[1 2]\r\n"), Tokens{"v:list@2"});
+  EXPECT_EQ(tokens("\n#\\#CIF_2.0\n'a'b' [1\n"), (Tokens{"v:a'b@3", "v:[1@3"}));
+  EXPECT_EQ(tokens("#\\#CIF_1.1\n'a'b' [1\n"), (Tokens{"v:a'b@2", "v:[1@2"}));
+  EXPECT_EQ(tokens(" #\\#CIF_2.0\n'a'b' [1\n"), (Tokens{"v:a'b@2", "v:[1@2"}));
+}
+
+TEST(CifReader, Cif2ValuesThatBreakItsRulesAreReportedWhereTheyOpen) {
+  const std::string open_quote = "the quote ' opened here is not closed on its line (only ''' and \"\"\" span lines)";
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"_a 'O'Brien'\n", "2: the quoted value 'O' is followed by 'Brien'' without a blank"},
+      {"_a '''x'''y\n", "2: the quoted value 'x' is followed by 'y' without a blank"},
+      {"_a 'open\n", "2: " + open_quote},
+      {"_a [1\n'x]\n", "3: " + open_quote},
+      {"_a\n'''never\nclosed ''\n", "3: the value opened here by ''' is never closed"},
+      {"_a [1\n'''x]\n", "3: the value opened here by ''' is never closed"},
+      {"_a [1 [2\n3]\n\n", "2: the list opened here is never closed (no ']' follows)"},
+      {"_a {'a':1\n", "2: the table opened here is never closed (no '}' follows)"},
+      {"_a [1\n;text ]\n", "3: text field opened here is never closed (no line beginning with ';' follows)"},
+      {"_a [1\n2}\n", "3: '}' closes a list: expected ']'"},
+      {"_a {'a':[1]]\n", "2: ']' closes a table: expected '}'"},
+      {"_a 1 ]\n", "2: ']' closes no list"},
+      {"_a }\n", "2: '}' closes no table"},
+      {"_a C1]\n", "2: the value 'C1]' holds ']': in CIF 2.0 a value with brackets or braces needs quotes"},
+      {"_a x{y\n", "2: the value 'x{y' holds '{': in CIF 2.0 a value with brackets or braces needs quotes"},
+      {"_a [1\n2]x\n", "3: the list is followed by 'x' without a blank"},
+      {"_a {}#\n", "2: the table is followed by '#' without a blank"},
+      {"_a " + std::string(65, '[') + "\n", "2: lists and tables nested more than 64 deep"},
+  };
+  for (const Case& c : cases) {
+    const auto failure = testing::failure_of([&] { cif2_tokens(c.text); });
+    ASSERT_TRUE(failure) << c.text;
+    EXPECT_EQ(failure->kind(), FailureKind::BadValue) << c.text;
+    EXPECT_EQ(describe(*failure), "cif2at: atom.cif:" + c.message) << c.text;
+  }
 }
 
 TEST(CifReader, SeeksBackToAMarkInsideALine) {

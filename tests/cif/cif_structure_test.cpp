@@ -44,6 +44,14 @@ TEST(CifStructure, LongLoopsOfValuesEndExactlyWhereTheyEnd) {
        "cif2at: atom.cif:50002: a NUL byte: the file is not ASCII or UTF-8 text"},
       {head + numbers, "@50001"},
       {head + numbers + "1 2", "@50002"},
+      // In CIF 2.0 lines inside a value over several lines are no data names.
+      {"#\\#CIF_2.0\n" + head + numbers + "1 '''\n_inside 1\n''' 2\n" + numbers + "_next 1\n", "_next@100006"},
+      {"#\\#CIF_2.0\n" + head + numbers + "1 [2\n3 {'k':\n;\n_inside 1\n;\n}] 4\n" + numbers + "_next 1\n",
+       "_next@100009"},
+      {"#\\#CIF_2.0\n" + head + numbers + "1 2\n" + numbers + "'open\n",
+       "cif2at: atom.cif:100004: the quote ' opened here is not closed on its line (only ''' and \"\"\" span lines)"},
+      {"#\\#CIF_2.0\n" + head + numbers + "1 2]\n", "cif2at: atom.cif:50003: the value '2]' holds ']': in CIF 2.0 a "
+                                                    "value with brackets or braces needs quotes"},
   };
   for (const Case& c : cases) EXPECT_EQ(token_after_loop(c.text), c.end);
 }
