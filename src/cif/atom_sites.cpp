@@ -55,14 +55,18 @@ bool gives_only_cartesian(const std::vector<std::string>& names) {
   return column_of(names, kCartesianXName) != kNone && !atom_site_columns(names);
 }
 
-// The texts of one row that the table needs, kept until the row is complete.
+// A value of a row that the table needs, kept until the row is complete.
+struct Field {
+  std::string text;
+  long line = 0;
+  ValueForm form = ValueForm::Text;
+};
+
 struct Row {
   long line = 0;  // where the row begins
-  std::string label;
-  long label_line = 0;
-  std::string type_symbol;
-  std::array<std::string, 3> fract;
-  std::array<long, 3> fract_line{};
+  Field label;
+  Field type_symbol;
+  std::array<Field, 3> fract;
 };
 
 // What a column of the loop gives the table, looked up once for all its rows.
@@ -88,30 +92,31 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
   for (std::size_t column = 0; column < roles.size(); ++column) {
     if (column > 0) token = cif.next();
     if (token.kind != TokenKind::Value) {
-      const std::string atom = have_label ? "the row of atom " + in_quotes(row.label) : "a row";
+      const std::string atom = have_label ? "the row of atom " + in_quotes(row.label.text) : "a row";
       throw Failure(FailureKind::BadValue, cif.file_name(), token.line,
                     "the atom-site loop ends inside " + atom + ": expected " + std::to_string(roles.size()) +
                         " values, found " + std::to_string(column));
     }
+    const auto keep = [&](Field& field) {
+      field.text.assign(token.text);
+      field.line = token.line;
+      field.form = token.form;
+    };
     switch (const Role role = roles[column]) {
       case Role::None:
         break;
       case Role::Label:
-        row.label = token.text;
-        row.label_line = token.line;
+        keep(row.label);
         have_label = true;
         break;
       case Role::TypeSymbol:
-        row.type_symbol = token.text;
+        keep(row.type_symbol);
         break;
       case Role::X:
       case Role::Y:
-      case Role::Z: {
-        const auto axis = static_cast<std::size_t>(role) - static_cast<std::size_t>(Role::X);
-        row.fract[axis] = token.text;
-        row.fract_line[axis] = token.line;
+      case Role::Z:
+        keep(row.fract[static_cast<std::size_t>(role) - static_cast<std::size_t>(Role::X)]);
         break;
-      }
     }
   }
   return row;
@@ -122,28 +127,40 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
 // of published files have no type-symbol column.
 std::string_view type_symbol_of(const Row& row, const Columns& columns, const std::string& file) {
   const bool given = columns.type_symbol != kNone;
-  if (given && row.type_symbol != "?" && row.type_symbol != ".") return row.type_symbol;
-  if (const std::optional<std::string_view> element = element_of_label(row.label)) return *element;
-  const std::string why = given ? "type symbol " + in_quotes(row.type_symbol)
+  const std::string& symbol = row.type_symbol.text;
+  if (given && row.type_symbol.form != ValueForm::Text) {
+    throw Failure(FailureKind::BadValue, file, row.type_symbol.line,
+                  "atom " + in_quotes(row.label.text) + ": " + item_name(kTypeSymbolName, columns.dotted) +
+                      ": expected a type symbol, found " + value_in_message(row.type_symbol.form, symbol));
+  }
+  if (given && symbol != "?" && symbol != ".") return symbol;
+  if (const std::optional<std::string_view> element = element_of_label(row.label.text)) return *element;
+  const std::string why = given ? "type symbol " + in_quotes(symbol)
                                 : "no " + item_name(kTypeSymbolName, columns.dotted) + " column";
-  throw Failure(FailureKind::BadValue, file, row.label_line,
-                "atom " + in_quotes(row.label) + ": " + why +
+  throw Failure(FailureKind::BadValue, file, row.label.line,
+                "atom " + in_quotes(row.label.text) + ": " + why +
                     ", and the label names no chemical element: expected it to begin with an element symbol, "
                     "as Fe1 or O2a do");
 }
 
 AtomSite to_site(const Row& row, const Columns& columns, const std::string& file) {
+  if (row.label.form != ValueForm::Text) {
+    throw Failure(FailureKind::BadValue, file, row.label.line,
+                  item_name(kLabelName, columns.dotted) + ": expected a label, found " +
+                      value_in_message(row.label.form, row.label.text));
+  }
   AtomSite site;
   site.line = row.line;
-  site.label = Label(row.label);
+  site.label = Label(row.label.text);
   site.type_symbol = Label(type_symbol_of(row, columns, file));
   const std::array<float*, 3> targets{&site.x, &site.y, &site.z};
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    const std::optional<float> value = parse_cif_number(row.fract[axis]);
+    const Field& fract = row.fract[axis];
+    const std::optional<float> value = fract.form == ValueForm::Text ? parse_cif_number(fract.text) : std::nullopt;
     if (!value) {
-      throw Failure(FailureKind::BadValue, file, row.fract_line[axis],
-                    "atom " + in_quotes(row.label) + ": " + item_name(kFractNames[axis], columns.dotted) +
-                        ": expected a number, found " + in_quotes(row.fract[axis]));
+      throw Failure(FailureKind::BadValue, file, fract.line,
+                    "atom " + in_quotes(row.label.text) + ": " + item_name(kFractNames[axis], columns.dotted) +
+                        ": expected a number, found " + value_in_message(fract.form, fract.text));
     }
     *targets[axis] = *value;
   }

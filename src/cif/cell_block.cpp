@@ -23,6 +23,7 @@ struct FoundValue {
   std::string text;
   long line = 0;
   bool dotted = false;  // the spelling of its data name, for messages
+  ValueForm form = ValueForm::Text;
 };
 
 constexpr std::size_t kNotCell = kCellNames.size();
@@ -34,10 +35,11 @@ std::size_t cell_index(std::string_view name) {
 }
 
 float cell_value(const std::string& file, std::size_t index, const FoundValue& found) {
-  const std::optional<float> value = parse_cif_number(found.text);
+  const std::optional<float> value =
+      found.form == ValueForm::Text ? parse_cif_number(found.text) : std::nullopt;
   if (!value) {
     throw Failure(FailureKind::BadValue, file, found.line,
-                  item_name(kCellNames[index], found.dotted) + ": expected a number, found " + in_quotes(found.text));
+                  item_name(kCellNames[index], found.dotted) + ": expected a number, found " + value_in_message(found.form, found.text));
   }
   const bool angle = index >= 3;
   return angle && *value < kAngleFloor ? kRightAngle : *value;
@@ -75,7 +77,7 @@ CellBlock read_cell_block(CifReader& cif) {
         if (index == kNotCell) break;
         if (!value) throw Failure(FailureKind::BadValue, cif.file_name(), line, name + " has no value");
         if (found[index]) break;  // the first occurrence counts
-        found[index] = FoundValue{std::string(value->text), value->line, is_dotted(name)};
+        found[index] = FoundValue{std::string(value->text), value->line, is_dotted(name), value->form};
         holds_cell = holds_cell || index == 0;
         if (++found_count < kCellNames.size()) break;
         std::array<float, 6> v{};

@@ -1,6 +1,8 @@
 #include "cif/cif_structure.hpp"
 #include "common/ascii.hpp"
 
+#include "cif2at/failure.hpp"
+
 namespace cif2at {
 
 std::optional<CifToken> read_item_value(CifReader& cif) {
@@ -17,6 +19,18 @@ std::vector<std::string> read_loop_names(CifReader& cif) {
   }
   cif.put_back();
   return names;
+}
+
+std::string value_in_message(ValueForm form, std::string_view text) {
+  switch (form) {
+    case ValueForm::List:
+      return "a list";
+    case ValueForm::Table:
+      return "a table";
+    case ValueForm::Text:
+      break;
+  }
+  return in_quotes(text);
 }
 
 void skip_loop_values(CifReader& cif) {

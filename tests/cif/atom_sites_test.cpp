@@ -88,6 +88,18 @@ TEST(AtomSites, AGivenTypeSymbolCountsAsWrittenUnlessItIsUnknownOrInapplicable) 
   for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(sites[i].type_symbol, Label(expected[i])) << i;
 }
 
+TEST(AtomSites, ListsAndTablesInOtherColumnsArePassedOver) {
+  const AtomTable sites = read_sites("#\\#CIF_2.0\n" + kCell +
+                                     "loop_ _atom_site_label _atom_site_moment _atom_site_fract_x\n"
+                                     "_atom_site_fract_y _atom_site_fract_z _atom_site_note\n"
+                                     "Fe1 [0 {'a':[1 2]\n'b':'''\n_cell_length_a 99\n'''}] 0.5 0.25 0.125 '''x'''\n"
+                                     "O1 [] 0 0 0 [1\n2]\n");
+  ASSERT_EQ(sites.size(), 2u);
+  EXPECT_EQ(sites[0].label, Label("Fe1"));
+  EXPECT_EQ(sites[0].z, 0.125f);
+  EXPECT_EQ(sites[1].type_symbol, Label("O"));
+}
+
 TEST(AtomSites, DottedNamesAreTheSameItems) {
   const std::string dotted =
       "data_s\n_cell.length_a 1 _cell.length_b 1 _cell.length_c 1\n"
@@ -171,6 +183,14 @@ TEST(AtomSites, RowsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:5: atom 'C1': _atom_site.fract_y: expected a number, found 'x'"},
       {kCell + "loop_ _atom_site.type_symbol _atom_site.fract_x _atom_site.fract_y _atom_site.fract_z\nC 0 0 0\n",
        "cif2at: atom.cif:4: the atom-site loop has no _atom_site.label"},
+      // Lists and tables, in CIF 2.0, are no numbers, labels or type symbols.
+      {"#\\#CIF_2.0\n" + kCell + header + "C1 [0.5\n0.5] 0 0\n",
+       "cif2at: atom.cif:10: atom 'C1': _atom_site_fract_x: expected a number, found a list"},
+      {"#\\#CIF_2.0\n" + kCell + header + "C1 0 0 0\n{'a':1} 0 0 0\n",
+       "cif2at: atom.cif:11: _atom_site_label: expected a label, found a table"},
+      {"#\\#CIF_2.0\n" + kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x "
+       "_atom_site_fract_y _atom_site_fract_z\nC1 [C] 0 0 0\n",
+       "cif2at: atom.cif:6: atom 'C1': _atom_site_type_symbol: expected a type symbol, found a list"},
       // Cartesian coordinates alone, after the cell or before it, or beside an incomplete fractional set.
       {kCell + "loop_ _atom_site_label _atom_site_Cartn_x _atom_site_Cartn_y _atom_site_Cartn_z\nC1 0 0 0\n",
        "cif2at: atom.cif:4: the atom-site loop gives only Cartesian coordinates (_atom_site_Cartn_x, _y, _z); "

@@ -118,6 +118,10 @@ TEST(CellBlock, ItemsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:2: _cell.length_c: expected a number, found 'x'"},
       {"_cell.length_a 1 _cell.length_b 2 _cell.length_c 3\n" + angles,
        "cif2at: atom.cif:3: the data block with _cell.length_a has no _cell.angle_gamma"},
+      {"#\\#CIF_2.0\n_cell.length_a\n[5.4\n5.4] _cell.length_b 2 _cell.length_c 3\n" + angles + "_cell_angle_gamma 90\n",
+       "cif2at: atom.cif:3: _cell.length_a: expected a number, found a list"},
+      {"#\\#CIF_2.0\n" + lengths.substr(7) + angles + "_cell_angle_gamma {'value':90}\n",
+       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found a table"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::diagnostic_of([&] { read_cell(c.text); }), c.message) << c.text;
 }
