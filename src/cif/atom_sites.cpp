@@ -135,8 +135,8 @@ std::string_view type_symbol_of(const Row& row, const Columns& columns, const st
   }
   if (given && symbol != "?" && symbol != ".") return symbol;
   if (const std::optional<std::string_view> element = element_of_label(row.label.text)) return *element;
-  const std::string why = given ? "type symbol " + in_quotes(symbol)
-                                : "no " + item_name(kTypeSymbolName, columns.dotted) + " column";
+  const std::string why =
+      given ? "type symbol " + in_quotes(symbol) : "no " + item_name(kTypeSymbolName, columns.dotted) + " column";
   throw Failure(FailureKind::BadValue, file, row.label.line,
                 "atom " + in_quotes(row.label.text) + ": " + why +
                     ", and the label names no chemical element: expected it to begin with an element symbol, "
@@ -249,8 +249,7 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
                         "the atom-site loop gives only Cartesian coordinates (" + name(kCartesianXName) +
                             ", _y, _z); fractional ones (" + name(kFractNames[0]) + ", _y, _z) are needed");
         }
-        throw Failure(FailureKind::BadValue, cif.file_name(), 0,
-                      "no atom-site loop with _atom_site_fract_x, _y, _z");
+        throw Failure(FailureKind::BadValue, cif.file_name(), 0, "no atom-site loop with _atom_site_fract_x, _y, _z");
       case TokenKind::Value:
       case TokenKind::Reserved:
         break;

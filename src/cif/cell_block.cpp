@@ -15,8 +15,7 @@ namespace cif2at {
 namespace {
 
 constexpr std::array<std::string_view, 6> kCellNames = {
-    "_cell.length_a",    "_cell.length_b",   "_cell.length_c",
-    "_cell.angle_alpha", "_cell.angle_beta", "_cell.angle_gamma",
+    "_cell.length_a", "_cell.length_b", "_cell.length_c", "_cell.angle_alpha", "_cell.angle_beta", "_cell.angle_gamma",
 };
 
 struct FoundValue {
@@ -35,11 +34,11 @@ std::size_t cell_index(std::string_view name) {
 }
 
 float cell_value(const std::string& file, std::size_t index, const FoundValue& found) {
-  const std::optional<float> value =
-      found.form == ValueForm::Text ? parse_cif_number(found.text) : std::nullopt;
+  const std::optional<float> value = found.form == ValueForm::Text ? parse_cif_number(found.text) : std::nullopt;
   if (!value) {
     throw Failure(FailureKind::BadValue, file, found.line,
-                  item_name(kCellNames[index], found.dotted) + ": expected a number, found " + value_in_message(found.form, found.text));
+                  item_name(kCellNames[index], found.dotted) + ": expected a number, found " +
+                      value_in_message(found.form, found.text));
   }
   const bool angle = index >= 3;
   return angle && *value < kAngleFloor ? kRightAngle : *value;
@@ -59,9 +58,9 @@ CellBlock read_cell_block(CifReader& cif) {
     const bool dotted = found[0]->dotted;  // named as the block names its cell edge a
     for (std::size_t i = 0; i < found.size(); ++i) {
       if (!found[i]) {
-        throw Failure(FailureKind::BadValue, cif.file_name(), line,
-                      "the data block with " + item_name(kCellNames[0], dotted) + " has no " +
-                          item_name(kCellNames[i], dotted));
+        throw Failure(
+            FailureKind::BadValue, cif.file_name(), line,
+            "the data block with " + item_name(kCellNames[0], dotted) + " has no " + item_name(kCellNames[i], dotted));
       }
     }
   };

@@ -98,8 +98,7 @@ CifToken CifReader::next() {
     // every read on the store of its parts.
     const bool is_quoted = c == '\'' || c == '"';
     const std::string_view text = is_quoted ? quoted(c) : unquoted();
-    const CifToken token{is_quoted ? TokenKind::Value : kind_of(text), ValueForm::Text, text,
-                         source_.line_number()};
+    const CifToken token{is_quoted ? TokenKind::Value : kind_of(text), ValueForm::Text, text, source_.line_number()};
     last_ = token;
     return token;
   }
@@ -222,8 +221,7 @@ ValueForm CifReader::pass_list_or_table() {
       case '[':
       case '{':
         if (depth == kMaxNesting) {
-          refuse(source_.line_number(),
-                 "lists and tables nested more than " + std::to_string(kMaxNesting) + " deep");
+          refuse(source_.line_number(), "lists and tables nested more than " + std::to_string(kMaxNesting) + " deep");
         }
         tables = (tables & ~(std::uint64_t{1} << depth)) | (std::uint64_t{c == '{'} << depth);
         ++depth;

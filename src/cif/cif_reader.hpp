@@ -99,7 +99,7 @@ class CifReader {
   bool cif2_ = false;  // the file is CIF 2.0, as its first line says
   SourcePosition line_start_;
   std::size_t resume_column_ = 0;  // set by seek(): where to go on in the line it reads
-  std::string text_field_;  // the first line of a text field or of a value over several lines
+  std::string text_field_;         // the first line of a text field or of a value over several lines
   CifToken last_;
   bool put_back_ = false;
 };

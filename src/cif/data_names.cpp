@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "common/ascii.hpp"
+
 namespace cif2at {
-
-namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool names_item(std::string_view name, std::string_view dotted) {
   if (name.size() != dotted.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (dotted[i] == '.' ? name[i] != '.' && name[i] != '_' : lower(name[i]) != lower(dotted[i])) return false;
+    if (dotted[i] == '.' ? name[i] != '.' && name[i] != '_' : to_lower(name[i]) != to_lower(dotted[i])) return false;
   }
   return true;
 }

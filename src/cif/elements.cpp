@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ascii.hpp"
+
 namespace cif2at {
 
 namespace {
@@ -18,10 +20,6 @@ constexpr std::array<std::string_view, 120> kElements = {
     "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og", "D",  "T",
 };
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The table's own copy of `symbol`, which must be in standard case.
 std::optional<std::string_view> find_element(std::string_view symbol) {
   const auto found = std::find(kElements.begin(), kElements.end(), symbol);
@@ -34,7 +32,7 @@ std::optional<std::string_view> find_element(std::string_view symbol) {
 std::optional<std::string_view> element_of_label(std::string_view label) {
   const auto first = std::find_if(label.begin(), label.end(), is_letter);
   if (first == label.end()) return std::nullopt;
-  const char two[] = {upper(first[0]), first + 1 != label.end() && is_letter(first[1]) ? lower(first[1]) : '\0'};
+  const char two[] = {to_upper(first[0]), first + 1 != label.end() && is_letter(first[1]) ? to_lower(first[1]) : '\0'};
   if (two[1] != '\0') {
     if (const auto element = find_element({two, 2})) return element;
   }

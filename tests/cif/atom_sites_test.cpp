@@ -32,7 +32,8 @@ std::string rows(int n) {
 TEST(AtomSites, FindsTheLoopByItsCoordinateColumns) {
   const AtomTable sites = read_sites(
       "loop_ _atom_site_aniso_label _atom_site_aniso_U_11 Zn1 0.01\n"
-      "_atom_site_fract_x 7\n" + kCell +
+      "_atom_site_fract_x 7\n" +
+      kCell +
       "loop_ _atom_site_label _atom_site_Cartn_x _atom_site_Cartn_y _atom_site_Cartn_z C9 9 9 9\n"
       "loop_ _atom_site_fract_x _atom_site_fract_y _atom_site_label _atom_site_fract_z\n"
       "0.5 0.25 Zn1 -0.125(3)\n"
@@ -57,19 +58,19 @@ TEST(AtomSites, TheLoopMayStandBeforeTheCell) {
 
 TEST(AtomSites, OnlyTheStructureBlocksLoopCounts) {
   const std::string loop = "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
-  const AtomTable sites = read_sites("data_other\n" + loop + "Wrong 9 9 9\n" + kCell + "_after_the_cell 1\n" + loop +
-                                     "Kept 0.5 0.5 0.5\n");
+  const AtomTable sites =
+      read_sites("data_other\n" + loop + "Wrong 9 9 9\n" + kCell + "_after_the_cell 1\n" + loop + "Kept 0.5 0.5 0.5\n");
   ASSERT_EQ(sites.size(), 1u);
   EXPECT_EQ(sites[0].label, Label("Kept"));
 }
 
 TEST(AtomSites, WithoutATypeSymbolTheLabelNamesTheElement) {
-  const AtomTable sites = read_sites(
-      kCell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-              "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\nOw1 0 0 0\nNaI 0 0 0\n1H 0 0 0\nDha 0 0 0\n"
-              "12345Fe 0 0 0\nFeM 0 0 0\n");
+  const AtomTable sites = read_sites(kCell +
+                                     "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+                                     "H10AB 0 0 0\nO1A 0 0 0\nCL3 0 0 0\nOw1 0 0 0\nNaI 0 0 0\n1H 0 0 0\nDha 0 0 0\n"
+                                     "12345Fe 0 0 0\nFeM 0 0 0\n");
   // Labels and type symbols keep four characters; the element comes from the whole label.
-  const char* expected[][2] = {{"H10A", "H"}, {"O1A", "O"}, {"CL3", "Cl"}, {"Ow1", "O"},   {"NaI", "Na"},
+  const char* expected[][2] = {{"H10A", "H"}, {"O1A", "O"}, {"CL3", "Cl"},  {"Ow1", "O"}, {"NaI", "Na"},
                                {"1H", "H"},   {"Dha", "D"}, {"1234", "Fe"}, {"FeM", "Fe"}};
   ASSERT_EQ(sites.size(), std::size(expected));
   for (std::size_t i = 0; i < sites.size(); ++i) {
@@ -79,10 +80,11 @@ TEST(AtomSites, WithoutATypeSymbolTheLabelNamesTheElement) {
 }
 
 TEST(AtomSites, AGivenTypeSymbolCountsAsWrittenUnlessItIsUnknownOrInapplicable) {
-  const AtomTable sites = read_sites(
-      kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
-              "_atom_site_fract_z\nFe1 Fe3+ 0 0 0\nQ1 cl 0 0 0\nCa1 ? 0 0 0\nSia . 0 0 0\nOw1 '?' 0 0 0\n"
-              "Mg1 Magnesium 0 0 0\n");
+  const AtomTable sites =
+      read_sites(kCell +
+                 "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y\n"
+                 "_atom_site_fract_z\nFe1 Fe3+ 0 0 0\nQ1 cl 0 0 0\nCa1 ? 0 0 0\nSia . 0 0 0\nOw1 '?' 0 0 0\n"
+                 "Mg1 Magnesium 0 0 0\n");
   const char* expected[] = {"Fe3+", "cl", "Ca", "Si", "O", "Magn"};
   ASSERT_EQ(sites.size(), std::size(expected));
   for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(sites[i].type_symbol, Label(expected[i])) << i;
@@ -188,8 +190,9 @@ TEST(AtomSites, RowsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:10: atom 'C1': _atom_site_fract_x: expected a number, found a list"},
       {"#\\#CIF_2.0\n" + kCell + header + "C1 0 0 0\n{'a':1} 0 0 0\n",
        "cif2at: atom.cif:11: _atom_site_label: expected a label, found a table"},
-      {"#\\#CIF_2.0\n" + kCell + "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x "
-       "_atom_site_fract_y _atom_site_fract_z\nC1 [C] 0 0 0\n",
+      {"#\\#CIF_2.0\n" + kCell +
+           "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x "
+           "_atom_site_fract_y _atom_site_fract_z\nC1 [C] 0 0 0\n",
        "cif2at: atom.cif:6: atom 'C1': _atom_site_type_symbol: expected a type symbol, found a list"},
       // Cartesian coordinates alone, after the cell or before it, or beside an incomplete fractional set.
       {kCell + "loop_ _atom_site_label _atom_site_Cartn_x _atom_site_Cartn_y _atom_site_Cartn_z\nC1 0 0 0\n",

@@ -112,13 +112,16 @@ TEST(CellBlock, ItemsItCannotUseAreReportedWithTheirPlace) {
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found ''"},
       {lengths + angles + "_cell_angle_gamma 1e39\n",
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1e39'"},
-      {lengths + angles + "_cell_angle_gamma 1,5\n", "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
+      {lengths + angles + "_cell_angle_gamma 1,5\n",
+       "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found '1,5'"},
       // Named in the spelling of the file.
-      {"_cell.length_a 1 _cell.length_b 2\n_CELL.LENGTH_C x\n_cell.angle_alpha 90 _cell.angle_beta 90\n_cell.angle_gamma 90\n",
+      {"_cell.length_a 1 _cell.length_b 2\n_CELL.LENGTH_C x\n_cell.angle_alpha 90 _cell.angle_beta "
+       "90\n_cell.angle_gamma 90\n",
        "cif2at: atom.cif:2: _cell.length_c: expected a number, found 'x'"},
       {"_cell.length_a 1 _cell.length_b 2 _cell.length_c 3\n" + angles,
        "cif2at: atom.cif:3: the data block with _cell.length_a has no _cell.angle_gamma"},
-      {"#\\#CIF_2.0\n_cell.length_a\n[5.4\n5.4] _cell.length_b 2 _cell.length_c 3\n" + angles + "_cell_angle_gamma 90\n",
+      {"#\\#CIF_2.0\n_cell.length_a\n[5.4\n5.4] _cell.length_b 2 _cell.length_c 3\n" + angles +
+           "_cell_angle_gamma 90\n",
        "cif2at: atom.cif:3: _cell.length_a: expected a number, found a list"},
       {"#\\#CIF_2.0\n" + lengths.substr(7) + angles + "_cell_angle_gamma {'value':90}\n",
        "cif2at: atom.cif:7: _cell_angle_gamma: expected a number, found a table"},

@@ -50,8 +50,9 @@ TEST(CifStructure, LongLoopsOfValuesEndExactlyWhereTheyEnd) {
        "_next@100009"},
       {"#\\#CIF_2.0\n" + head + numbers + "1 2\n" + numbers + "'open\n",
        "cif2at: atom.cif:100004: the quote ' opened here is not closed on its line (only ''' and \"\"\" span lines)"},
-      {"#\\#CIF_2.0\n" + head + numbers + "1 2]\n", "cif2at: atom.cif:50003: the value '2]' holds ']': in CIF 2.0 a "
-                                                    "value with brackets or braces needs quotes"},
+      {"#\\#CIF_2.0\n" + head + numbers + "1 2]\n",
+       "cif2at: atom.cif:50003: the value '2]' holds ']': in CIF 2.0 a "
+       "value with brackets or braces needs quotes"},
   };
   for (const Case& c : cases) EXPECT_EQ(token_after_loop(c.text), c.end);
 }

@@ -13,17 +13,12 @@ TEST(DataNames, BothSpellingsInAnyCaseNameOneItem) {
     std::string_view item;
     bool names;
   } cases[] = {
-      {"_cell.length_a", "_cell.length_a", true},
-      {"_cell_length_a", "_cell.length_a", true},
-      {"_CELL.Length_A", "_cell.length_a", true},
-      {"_Cell_Length_A", "_cell.length_a", true},
-      {"_atom_site_cartn_x", "_atom_site.Cartn_x", true},
-      {"_atom_site.Cartn_x", "_atom_site.Cartn_x", true},
+      {"_cell.length_a", "_cell.length_a", true},         {"_cell_length_a", "_cell.length_a", true},
+      {"_CELL.Length_A", "_cell.length_a", true},         {"_Cell_Length_A", "_cell.length_a", true},
+      {"_atom_site_cartn_x", "_atom_site.Cartn_x", true}, {"_atom_site.Cartn_x", "_atom_site.Cartn_x", true},
       {"_cell_length.a", "_cell.length_a", false},  // the dot stands between category and object only
-      {"_cell.length.a", "_cell.length_a", false},
-      {"_cell.length_b", "_cell.length_a", false},
-      {"_cell.length_a_esd", "_cell.length_a", false},
-      {"_cell.length", "_cell.length_a", false},
+      {"_cell.length.a", "_cell.length_a", false},        {"_cell.length_b", "_cell.length_a", false},
+      {"_cell.length_a_esd", "_cell.length_a", false},    {"_cell.length", "_cell.length_a", false},
       {"_cell-length_a", "_cell.length_a", false},
   };
   for (const Case& c : cases) EXPECT_EQ(names_item(c.name, c.item), c.names) << c.name << " " << c.item;
