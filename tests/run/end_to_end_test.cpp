@@ -115,6 +115,42 @@ TEST(EndToEnd, RealAtomSiteLoopsConvertCompletely) {
   }
 }
 
+// CIF 2.0, dotted names, and elements named by labels or left unknown.
+TEST(EndToEnd, WhatNewerAndPublishedFilesHoldConvertCompletely) {
+  for (const char* name :
+       {"cif2_lists_and_tables", "dotted_names", "both_spellings", "labels_name_elements", "unknown_type_symbols"}) {
+    const RunResult run = run_with({{"atom.cif", fixture(std::string(name) + ".cif")}});
+    expect_success(run);
+    EXPECT_EQ(run.file("at.dat"), fixture(std::string("expected/") + name + ".at.dat")) << name;
+  }
+}
+
+TEST(EndToEnd, WhatItCannotUseInNewerAndPublishedFilesIsReportedWhereItStands) {
+  struct Case {
+    const char* name;
+    const char* cell_line;
+    const char* err;
+  } cases[] = {
+      {"cif2_unclosed_triple_quote", " 4.5937    4.5937    2.9587    90.0000   90.0000   90.0000\n",
+       "cif2at: atom.cif:16: the value opened here by ''' is never closed\n"},
+      {"cif2_list_as_coordinate", " 4.5937    4.5937    2.9587    90.0000   90.0000   90.0000\n",
+       "cif2at: atom.cif:16: atom 'O1': _atom_site.fract_x: expected a number, found a list\n"},
+      {"label_names_no_element", " 5.0000    5.0000    5.0000    90.0000   90.0000   90.0000\n",
+       "cif2at: atom.cif:14: atom 'Q1': no _atom_site_type_symbol column, and the label names no chemical element: "
+       "expected it to begin with an element symbol, as Fe1 or O2a do\n"},
+      {"cartesian_only", "10.0000   10.0000   10.0000    90.0000   90.0000   90.0000\n",
+       "cif2at: atom.cif:8: the atom-site loop gives only Cartesian coordinates (_atom_site_Cartn_x, _y, _z); "
+       "fractional ones (_atom_site_fract_x, _y, _z) are needed\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = run_with({{"atom.cif", fixture(std::string(c.name) + ".cif")}});
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.file("at.dat"), c.cell_line) << c.name;  // the cell was read before the atom sites failed
+  }
+}
+
 TEST(EndToEnd, TranslationAndCopiesThroughTheControlFile) {
   const RunResult run = run_with(
       {{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n"}});
