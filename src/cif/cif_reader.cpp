@@ -13,6 +13,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_bracket(char c) { return c == '[' || c == ']' || c == '{' || c == '}'; }
 
+// What begins a value that CIF 2.0 reads otherwise than CIF 1.1.
+bool opens_cif2_value(char c) { return c == '\'' || c == '"' || is_bracket(c); }
+
 // The first line of a CIF 2.0 file begins with this comment.
 constexpr std::string_view kCif2Magic = "#\\#CIF_2.0";
 
@@ -92,13 +95,15 @@ CifToken CifReader::next() {
       continue;
     }
     const char c = line_[pos_];
-    if (cif2_) return last_ = next_cif2(c);
+    if (cif2_ && opens_cif2_value(c)) return last_ = next_cif2(c);
     // Put together here from the text alone, which comes back in registers:
     // a token returned through memory and copied at once into last_ stalled
     // every read on the store of its parts.
     const bool is_quoted = c == '\'' || c == '"';
     const std::string_view text = is_quoted ? quoted(c) : unquoted();
-    const CifToken token{is_quoted ? TokenKind::Value : kind_of(text), ValueForm::Text, text, source_.line_number()};
+    const TokenKind kind = is_quoted ? TokenKind::Value : kind_of(text);
+    if (cif2_ && kind == TokenKind::Value) refuse_brackets(text);
+    const CifToken token{kind, ValueForm::Text, text, source_.line_number()};
     last_ = token;
     return token;
   }
@@ -141,12 +146,6 @@ std::string_view CifReader::unquoted() {
 CifToken CifReader::next_cif2(char first) {
   const long line = source_.line_number();
   switch (first) {
-    case '\'':
-    case '"': {
-      const std::string_view text = opens_triple_quote() ? triple_quoted(first) : quoted_in_line(first);
-      expect_blank_after("the quoted value " + in_quotes(text));
-      return {TokenKind::Value, ValueForm::Text, text, line};
-    }
     case '[':
     case '{': {
       const ValueForm form = pass_list_or_table();
@@ -156,17 +155,19 @@ CifToken CifReader::next_cif2(char first) {
     case ']':
     case '}':
       refuse(line, std::string("'") + first + "' closes no " + (first == ']' ? "list" : "table"));
-    default: {
-      const std::string_view text = unquoted();
-      const TokenKind kind = kind_of(text);
-      const std::size_t bracket = text.find_first_of("[]{}");
-      if (kind == TokenKind::Value && bracket != std::string_view::npos) {
-        refuse(line, "the value " + in_quotes(text) + " holds '" + text[bracket] +
-                         "': in CIF 2.0 a value with brackets or braces needs quotes");
-      }
-      return {kind, ValueForm::Text, text, line};
+    default: {  // a quote
+      const std::string_view text = opens_triple_quote() ? triple_quoted(first) : quoted_in_line(first);
+      expect_blank_after("the quoted value " + in_quotes(text));
+      return {TokenKind::Value, ValueForm::Text, text, line};
     }
   }
+}
+
+void CifReader::refuse_brackets(std::string_view unquoted_value) const {
+  const std::size_t bracket = unquoted_value.find_first_of("[]{}");
+  if (bracket == std::string_view::npos) return;
+  refuse(source_.line_number(), "the value " + in_quotes(unquoted_value) + " holds '" + unquoted_value[bracket] +
+                                    "': in CIF 2.0 a value with brackets or braces needs quotes");
 }
 
 bool CifReader::opens_triple_quote() const {

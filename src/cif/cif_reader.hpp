@@ -84,7 +84,8 @@ class CifReader {
   std::string_view quoted(char quote);  // the text between the quotes
   std::string_view unquoted();
 
-  CifToken next_cif2(char first);
+  CifToken next_cif2(char first);  // a value that begins with a quote or a bracket
+  void refuse_brackets(std::string_view unquoted_value) const;
   bool opens_triple_quote() const;
   std::string_view quoted_in_line(char quote);
   std::string_view triple_quoted(char quote);
