@@ -25,7 +25,9 @@
 
 namespace cif2at {
 
-enum class TokenKind : unsigned char {
+// An int, not a byte: the token is stored whole at each read and its kind
+// read back at once, and a byte there cost the reader a tenth of its speed.
+enum class TokenKind {
   Value,     // any value, quoted or not, or a text field
   Name,      // an unquoted value beginning with "_"
   Loop,      // loop_
