@@ -1,19 +1,17 @@
 #include "symmetry/space_group_symbols.hpp"
 
+#include "common/ascii.hpp"
+
 namespace cif2at {
 
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string trimmed_lower(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  std::string result;
-  for (const char c : text) result += lower(c);
-  return result;
+  return to_lower(text);
 }
 
 }  // namespace
@@ -26,7 +24,7 @@ HermannMauguinSymbol split_hermann_mauguin(std::string_view text) {
     text = text.substr(0, colon);
   }
   for (const char c : text) {
-    if (!is_blank(c) && c != '_' && c != '~' && c != '(' && c != ')') symbol.key += lower(c);
+    if (!is_blank(c) && c != '_' && c != '~' && c != '(' && c != ')') symbol.key += to_lower(c);
   }
   if (symbol.suffix == "s" || symbol.suffix == "z") symbol.suffix = symbol.suffix == "s" ? "1" : "2";
   if (colon == std::string_view::npos && symbol.key.size() > 1) {

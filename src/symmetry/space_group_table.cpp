@@ -8,14 +8,15 @@
 #include <cmath>
 #include <mutex>
 
+#include "common/ascii.hpp"
 #include "symmetry/space_group_symbols.hpp"
 
 namespace cif2at {
 
 namespace {
 
-constexpr int kSettingCount = 530;   // the database's Hall numbers run from 1 to this
-constexpr int kMaxOperators = 192;   // the most operators of one setting (F m -3 m)
+constexpr int kSettingCount = 530;  // the database's Hall numbers run from 1 to this
+constexpr int kMaxOperators = 192;  // the most operators of one setting (F m -3 m)
 constexpr int kSpaceGroupCount = 230;
 
 // spglib keeps an error code in a global variable that every call writes, so
@@ -151,19 +152,13 @@ std::string how_to_choose(const std::vector<const Setting*>& settings) {
          ": end the symbol with " + listed(suffixes, " or ") + ", or list the symmetry operators";
 }
 
-std::string lower(std::string_view text) {
-  std::string result;
-  for (const char c : text) result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return result;
-}
-
 // The candidates that the suffix picks: those whose choice it is, or, for an
 // origin choice, those whose choice begins with it ("1" picks "1cab").
 std::vector<const Setting*> with_suffix(const std::vector<const Setting*>& candidates, const std::string& suffix) {
   std::vector<const Setting*> exact;
   std::vector<const Setting*> origin;
   for (const Setting* candidate : candidates) {
-    const std::string choice = lower(candidate->choice);
+    const std::string choice = to_lower(candidate->choice);
     if (choice == suffix) exact.push_back(candidate);
     if ((suffix == "1" || suffix == "2") && choice.starts_with(suffix)) origin.push_back(candidate);
   }

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
+#include "common/decimal.hpp"
 
 namespace cif2at {
 
@@ -15,8 +17,6 @@ namespace {
 constexpr long long kMaxCoefficient = 1000;
 
 constexpr std::array<const char*, 3> kOrdinals = {"first", "second", "third"};
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int variable_index(char c) {
   switch (c) {
@@ -49,7 +49,8 @@ class ExpressionReader {
       : text_(text),
         where_(std::string(" in the ") + kOrdinals[component] + " expression"),
         ordinal_(kOrdinals[component]),
-        coefficients_(result.rotation[component]), translation_(result.translation[component]) {}
+        coefficients_(result.rotation[component]),
+        translation_(result.translation[component]) {}
 
   // Empty when the expression is read; otherwise what is wrong with it.
   std::string read() {
@@ -78,15 +79,11 @@ class ExpressionReader {
       return "unexpected '" + std::string(1, text_[pos_]) + "'" + where_;
     }
     const std::size_t begin = pos_;
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
-    bool whole = true;
-    if (pos_ < text_.size() && text_[pos_] == '.') {
-      whole = false;
-      ++pos_;
-      while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
-    }
+    const Mantissa mantissa = scan_mantissa(text_, begin);
+    pos_ = mantissa.end;
+    const bool whole = !mantissa.has_point;
     const std::string_view number = text_.substr(begin, pos_ - begin);
-    if (number == ".") return "a '.' that is no number" + where_;
+    if (mantissa.digit_count == 0) return "a '.' that is no number" + where_;
     if (pos_ < text_.size() && text_[pos_] == '/') return fraction(number, whole, sign);
     if (pos_ < text_.size() && text_[pos_] == '*') {
       ++pos_;
@@ -116,7 +113,7 @@ class ExpressionReader {
   std::string fraction(std::string_view numerator, bool whole, int sign) {
     ++pos_;  // the '/'
     const std::size_t begin = pos_;
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+    pos_ = skip_digits(text_, pos_);
     const std::string_view denominator = text_.substr(begin, pos_ - begin);
     if (!whole || denominator.empty()) {
       return "a fraction must be written with whole numbers, such as 1/2" + where_;
@@ -182,8 +179,8 @@ OperatorParse parse_operator(std::string_view text) {
     if (!problem.empty()) return {std::nullopt, std::move(problem)};
   }
   if (const long long d = determinant(result.rotation); d != 1 && d != -1) {
-    return {std::nullopt, "no symmetry operation: the determinant of its matrix is " + std::to_string(d) +
-                              ", not 1 or -1"};
+    return {std::nullopt,
+            "no symmetry operation: the determinant of its matrix is " + std::to_string(d) + ", not 1 or -1"};
   }
   return {result, {}};
 }

@@ -46,8 +46,8 @@ const CellParameters kCube{10, 10, 10, 90, 90, 90};
 
 TEST(CellFilling, RockSaltGivesFourAtomsOfEachSite) {
   const AtomTable sites{site("Na1 ", "Na  ", 0, 0, 0), site("Cl1 ", "Cl  ", 0.5f, 0.5f, 0.5f)};
-  const AtomTable atoms = fill_cell(sites, {5.64f, 5.64f, 5.64f, 90, 90, 90}, setting_operators(kFm3m), kNoLimit,
-                                    "nacl.cif");
+  const AtomTable atoms =
+      fill_cell(sites, {5.64f, 5.64f, 5.64f, 90, 90, 90}, setting_operators(kFm3m), kNoLimit, "nacl.cif");
   EXPECT_EQ(positions(atoms),
             "Na1  0.00000,0.00000,0.00000; Na1  0.00000,0.50000,0.50000; Na1  0.50000,0.00000,0.50000; "
             "Na1  0.50000,0.50000,0.00000; Cl1  0.50000,0.50000,0.50000; Cl1  0.50000,0.00000,0.00000; "
@@ -72,7 +72,8 @@ TEST(CellFilling, ImagesOfOneSiteCloserThanTheMergeDistanceAreOne) {
       {kCube, site("A", "A", 0.03f, 0.5f, 0.5f), "A    0.03000,0.50000,0.50000; A    0.97000,0.50000,0.50000; "},
       // In a hexagonal cell the image 0.08 a + 0.08 b away lies 0.32 A off; at right angles it would be 0.45 A.
       {{4, 4, 4, 90, 90, 120}, site("A", "A", 0.04f, 0.04f, 0.5f), "A    0.04000,0.04000,0.50000; "},
-      {{4, 4, 4, 90, 90, 90}, site("A", "A", 0.04f, 0.04f, 0.5f),
+      {{4, 4, 4, 90, 90, 90},
+       site("A", "A", 0.04f, 0.04f, 0.5f),
        "A    0.04000,0.04000,0.50000; A    0.96000,0.96000,0.50000; "},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,9 @@ namespace {
 
 // Settings by the database's numbers, as the tests name them.
 constexpr int kFm3m = 523;
-constexpr int kP21c = 81;        // unique axis b, cell choice 1
-constexpr int kP21n = 82;        // unique axis b, cell choice 2
-constexpr int kP1121b = 86;      // unique axis c
+constexpr int kP21c = 81;    // unique axis b, cell choice 1
+constexpr int kP21n = 82;    // unique axis b, cell choice 2
+constexpr int kP1121b = 86;  // unique axis c
 constexpr int kPnma = 292;
 constexpr int kPbnm = 294;
 constexpr int kR3mHexagonal = 458;
@@ -30,11 +30,20 @@ TEST(SpaceGroupSymbols, SplitsTheSuffixFromTheSymbol) {
     const char* key;
     const char* suffix;
   } cases[] = {
-      {"P 21/c", "p21/c", ""},           {"P 2(1)/c", "p21/c", ""},       {"P2_1/c", "p21/c", ""},
-      {" p 21/C ", "p21/c", ""},         {"F d -3 m :2", "fd-3m", "2"},   {"Fd-3m:1", "fd-3m", "1"},
-      {"Fd-3mS", "fd-3m", "1"},          {"F d -3 m Z", "fd-3m", "2"},    {"R -3 m :H", "r-3m", "h"},
-      {"R -3 m R", "r-3m", "r"},         {"R-3m:s", "r-3m", "1"},         {"P~4~2/n m c", "p42/nmc", ""},
-      {"C c c e :1ba-c", "ccce", "1ba-c"}, {"", "", ""},
+      {"P 21/c", "p21/c", ""},
+      {"P 2(1)/c", "p21/c", ""},
+      {"P2_1/c", "p21/c", ""},
+      {" p 21/C ", "p21/c", ""},
+      {"F d -3 m :2", "fd-3m", "2"},
+      {"Fd-3m:1", "fd-3m", "1"},
+      {"Fd-3mS", "fd-3m", "1"},
+      {"F d -3 m Z", "fd-3m", "2"},
+      {"R -3 m :H", "r-3m", "h"},
+      {"R -3 m R", "r-3m", "r"},
+      {"R-3m:s", "r-3m", "1"},
+      {"P~4~2/n m c", "p42/nmc", ""},
+      {"C c c e :1ba-c", "ccce", "1ba-c"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     const HermannMauguinSymbol symbol = split_hermann_mauguin(c.text);
@@ -48,15 +57,33 @@ TEST(SpaceGroupTable, FindsASettingByAnyUsualSpellingOfItsSymbol) {
     const char* symbol;
     int setting;
   } cases[] = {
-      {"F m -3 m", kFm3m},          {"Fm-3m", kFm3m},         {"f M -3 m", kFm3m},
-      {"F 4/m -3 2/m", kFm3m},      {"P 21/c", kP21c},        {"P 1 21/c 1", kP21c},
-      {"P2_1/c", kP21c},            {"P 2(1)/c", kP21c},      {"p 21/C", kP21c},
-      {"P 21/n", kP21n},            {"P 1 21/n 1", kP21n},    {"P 1 1 21/b", kP1121b},
-      {"P n m a", kPnma},           {"Pbnm", kPbnm},          {"P 21/b 21/n 21/m", kPbnm},
-      {"R -3 m :H", kR3mHexagonal}, {"R-3mH", kR3mHexagonal}, {"R -3 m :R", kR3mRhombohedral},
-      {"R -3 m r", kR3mRhombohedral}, {"F d -3 m :1", kFd3mOrigin1}, {"Fd-3mS", kFd3mOrigin1},
-      {"F d -3 m Z", kFd3mOrigin2}, {"Fd-3m:2", kFd3mOrigin2},  {"P 42/n m c :2", kP42nmcOrigin2},
-      {"P 31 1 2", kP3112},         {"P 63/m m c", kP63mmc},  {"P 6_3/m m c", kP63mmc},
+      {"F m -3 m", kFm3m},
+      {"Fm-3m", kFm3m},
+      {"f M -3 m", kFm3m},
+      {"F 4/m -3 2/m", kFm3m},
+      {"P 21/c", kP21c},
+      {"P 1 21/c 1", kP21c},
+      {"P2_1/c", kP21c},
+      {"P 2(1)/c", kP21c},
+      {"p 21/C", kP21c},
+      {"P 21/n", kP21n},
+      {"P 1 21/n 1", kP21n},
+      {"P 1 1 21/b", kP1121b},
+      {"P n m a", kPnma},
+      {"Pbnm", kPbnm},
+      {"P 21/b 21/n 21/m", kPbnm},
+      {"R -3 m :H", kR3mHexagonal},
+      {"R-3mH", kR3mHexagonal},
+      {"R -3 m :R", kR3mRhombohedral},
+      {"R -3 m r", kR3mRhombohedral},
+      {"F d -3 m :1", kFd3mOrigin1},
+      {"Fd-3mS", kFd3mOrigin1},
+      {"F d -3 m Z", kFd3mOrigin2},
+      {"Fd-3m:2", kFd3mOrigin2},
+      {"P 42/n m c :2", kP42nmcOrigin2},
+      {"P 31 1 2", kP3112},
+      {"P 63/m m c", kP63mmc},
+      {"P 6_3/m m c", kP63mmc},
   };
   for (const Case& c : cases) {
     const SettingChoice choice = setting_by_hermann_mauguin(c.symbol);
