@@ -28,12 +28,13 @@ struct AtomSite {
   Coordinates position() const { return {x, y, z}; }
 };
 
-// At most kMaxAtoms sites: in file order as read, in species order once grouped.
+// At most the conversion's atom limit (kMaxAtoms for cif2at): in file order
+// as read, in species order once grouped.
 using AtomTable = std::vector<AtomSite>;
 
 struct SpeciesSummary {
   int species_count = 0;
-  std::array<int, kMaxSpecies> counts{};  // atoms of species 1 to species_count
+  std::vector<int> counts;  // atoms of species 1 to species_count
   int total = 0;
 };
 

@@ -189,19 +189,22 @@ RowCount count_rows_left(CifReader& cif, std::size_t width) {
 
 // A user with too large a structure needs to know by how much, and that the
 // limit is the output file's.
-Failure too_many_sites(CifReader& cif, long first_line, std::size_t width) {
+Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::size_t max_atoms) {
   const RowCount left = count_rows_left(cif, width);
-  const std::string count = (left.exact ? "" : "at least ") + std::to_string(kMaxAtoms + 1 + left.rows);
+  const auto limit = static_cast<long long>(max_atoms);
+  const std::string count = (left.exact ? "" : "at least ") + std::to_string(limit + 1 + left.rows);
+  // cif2at's limit is that of the programs that read at.dat; another is the caller's.
+  const std::string why = max_atoms == static_cast<std::size_t>(kMaxAtoms) ? "at.dat holds at most " : "the limit is ";
   return Failure(FailureKind::BadValue, cif.file_name(), first_line,
-                 "atom site " + std::to_string(kMaxAtoms + 1) + " of " + count +
-                     " is over the limit: at.dat holds at most " + std::to_string(kMaxAtoms) + " atom sites");
+                 "atom site " + std::to_string(limit + 1) + " of " + count + " is over the limit: " + why +
+                     std::to_string(limit) + " atom sites");
 }
 
-AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width) {
+AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, std::size_t max_atoms) {
   const std::vector<Role> roles = column_roles(columns, width);
   AtomTable table;
   while (const std::optional<Row> row = read_row(cif, roles)) {
-    if (table.size() == static_cast<std::size_t>(kMaxAtoms)) throw too_many_sites(cif, row->line, width);
+    if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms);
     table.push_back(to_site(*row, columns, cif.file_name()));
   }
   return table;
@@ -213,7 +216,7 @@ bool holds_atom_sites(const std::vector<std::string>& names) {
   return atom_site_columns(names).has_value() || gives_only_cartesian(names);
 }
 
-AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
+AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms) {
   cif.seek(start);
   long cartesian_loop = 0;  // the line of the first loop that gives only Cartesian coordinates
   bool cartesian_dotted = false;
@@ -239,7 +242,7 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start) {
           throw Failure(FailureKind::BadValue, cif.file_name(), loop_line,
                         "the atom-site loop has no " + item_name(kLabelName, columns->dotted));
         }
-        return read_rows(cif, *columns, names.size());
+        return read_rows(cif, *columns, names.size(), max_atoms);
       }
       case TokenKind::Data:
       case TokenKind::End:

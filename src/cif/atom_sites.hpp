@@ -21,7 +21,7 @@ bool holds_atom_sites(const std::vector<std::string>& names);
 // other columns and their order. The type symbol is the
 // _atom_site_type_symbol column or, when the loop has none or a row gives ?
 // or ., the chemical element that the label names. Nothing after the loop is
-// read.
-AtomTable read_atom_sites(CifReader& cif, const CifMark& start);
+// read. More than `max_atoms` rows is a BadValue.
+AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms);
 
 }  // namespace cif2at

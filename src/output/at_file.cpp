@@ -17,7 +17,7 @@ void write_atom_line(RecordWriter& writer, int species, const Coordinates& xyz, 
 
 void write_trailer(RecordWriter& writer, const SpeciesSummary& summary) {
   std::vector<OutputValue> values{summary.species_count};
-  for (int k = 0; k < summary.species_count; ++k) values.emplace_back(summary.counts[static_cast<std::size_t>(k)]);
+  for (const int count : summary.counts) values.emplace_back(count);
   values.emplace_back(summary.total);
   writer.write_record(kTrailerFormat, values);
 }

@@ -44,8 +44,7 @@ void write_atoms(RecordWriter& writer, const AtomTable& atoms, const ControlSett
 
 SpeciesSummary finish_summary(SpeciesSummary summary, const ControlSettings& settings) {
   summary.total = 0;
-  for (int k = 0; k < summary.species_count; ++k) {
-    int& count = summary.counts[static_cast<std::size_t>(k)];
+  for (int& count : summary.counts) {
     if (copies_asked(settings.copy_mode)) count *= 2;
     summary.total += count;
   }

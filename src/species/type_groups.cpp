@@ -1,7 +1,8 @@
 #include "species/type_groups.hpp"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cif2at/failure.hpp"
@@ -9,6 +10,10 @@
 namespace cif2at {
 
 namespace {
+
+// The species a message lists at most: a limit of thousands would make the
+// line unreadable.
+constexpr std::size_t kListedSpecies = 10;
 
 std::string without_padding(const Label& text) {
   std::string shown(text.view());
@@ -20,33 +25,51 @@ std::string without_padding(const Label& text) {
 // before it: often a symbol written two ways (Fe and Fe3+), which the list shows.
 Failure too_many_species(const AtomSite& site, const std::vector<Label>& symbols, std::string_view file_name) {
   std::string found;
-  for (const Label& symbol : symbols) found += (found.empty() ? "" : ", ") + without_padding(symbol);
+  for (std::size_t k = 0; k < symbols.size() && k < kListedSpecies; ++k) {
+    found += (found.empty() ? "" : ", ") + without_padding(symbols[k]);
+  }
+  if (symbols.size() > kListedSpecies) found += ", ...";
+  const std::size_t limit = symbols.size();
+  // cif2at's limit is that of the programs that read at.dat; another is the caller's.
+  const std::string why = limit == static_cast<std::size_t>(kMaxSpecies) ? "at.dat holds at most " : "the limit is ";
   return Failure(FailureKind::BadValue, std::string(file_name), site.line,
                  "atom '" + without_padding(site.label) + "': type symbol '" + without_padding(site.type_symbol) +
-                     "' would be species " + std::to_string(kMaxSpecies + 1) +
-                     ", over the limit: at.dat holds at most " + std::to_string(kMaxSpecies) +
-                     " species (found before it: " + found + ")");
+                     "' would be species " + std::to_string(limit + 1) + ", over the limit: " + why +
+                     std::to_string(limit) + " species (found before it: " + found + ")");
 }
 
 }  // namespace
 
-GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name) {
+GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species) {
   GroupedAtoms grouped;
+  std::vector<int>& counts = grouped.summary.counts;
   std::vector<Label> symbols;  // symbol of species k at index k - 1
-  grouped.atoms = atoms;
-  for (AtomSite& site : grouped.atoms) {
-    const auto known = std::find(symbols.begin(), symbols.end(), site.type_symbol);
-    if (known == symbols.end() && symbols.size() == static_cast<std::size_t>(kMaxSpecies)) {
-      throw too_many_species(site, symbols, file_name);
+  // The species of each symbol, found by hashing: a whole cell may hold
+  // thousands of atoms of thousands of species.
+  std::unordered_map<std::string_view, int> species_of;
+  std::vector<int> species(atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const Label& symbol = atoms[i].type_symbol;
+    const auto [known, added] =
+        species_of.try_emplace(std::string_view(symbol.chars.data(), symbol.chars.size()), static_cast<int>(counts.size()) + 1);
+    if (added && counts.size() == max_species) throw too_many_species(atoms[i], symbols, file_name);
+    if (added) {
+      symbols.push_back(symbol);
+      counts.push_back(0);
     }
-    const auto index = static_cast<std::size_t>(known - symbols.begin());
-    if (known == symbols.end()) symbols.push_back(site.type_symbol);
-    site.species = static_cast<int>(index) + 1;
-    ++grouped.summary.counts[static_cast<std::size_t>(site.species - 1)];
+    species[i] = known->second;
+    ++counts[static_cast<std::size_t>(known->second - 1)];
   }
-  grouped.summary.species_count = static_cast<int>(symbols.size());
-  std::stable_sort(grouped.atoms.begin(), grouped.atoms.end(),
-                   [](const AtomSite& a, const AtomSite& b) { return a.species < b.species; });
+  grouped.summary.species_count = static_cast<int>(counts.size());
+  // Each species in file order, species 1 first: every atom goes straight to its place.
+  std::vector<std::size_t> next(counts.size());
+  for (std::size_t k = 1; k < counts.size(); ++k) next[k] = next[k - 1] + static_cast<std::size_t>(counts[k - 1]);
+  grouped.atoms.resize(atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    AtomSite& placed = grouped.atoms[next[static_cast<std::size_t>(species[i] - 1)]++];
+    placed = atoms[i];
+    placed.species = species[i];
+  }
   return grouped;
 }
 

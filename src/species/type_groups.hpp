@@ -2,6 +2,7 @@
 
 // Numbering the chemical species and grouping the atoms by species.
 
+#include <cstddef>
 #include <string_view>
 
 #include "cif2at/records.hpp"
@@ -15,7 +16,7 @@ struct GroupedAtoms {
 
 // A species is one distinct four-character type symbol, compared byte for
 // byte; species are numbered by the first appearance of their symbol. More
-// than kMaxSpecies symbols is a BadValue naming `file_name`.
-GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name);
+// than `max_species` symbols is a BadValue naming `file_name`.
+GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species);
 
 }  // namespace cif2at

@@ -20,7 +20,7 @@ AtomTable read_sites(const std::string& text) {
   LineSource source(file.get(), "atom.cif");
   CifReader cif(source);
   const CellBlock cell = read_cell_block(cif);
-  return read_atom_sites(cif, cell.atom_search_start);
+  return read_atom_sites(cif, cell.atom_search_start, kMaxAtoms);
 }
 
 std::string rows(int n) {

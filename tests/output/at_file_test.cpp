@@ -38,10 +38,8 @@ TEST(AtFile, TrailerLayouts) {
     RecordWriter writer(file);
     SpeciesSummary summary;
     summary.species_count = static_cast<int>(counts.size());
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-      summary.counts[k] = counts[k];
-      summary.total += counts[k];
-    }
+    summary.counts = counts;
+    for (const int count : counts) summary.total += count;
     write_trailer(writer, summary);
     return file.text();
   };
