@@ -7,19 +7,27 @@ namespace cif2at {
 
 namespace {
 
-enum class Option { Jobs, Control, Out, Quiet, Help, Version };
+enum class Option { Jobs, Control, Out, Quiet, Help, Version, FillCell, MaxAtoms, MaxSpecies, Block, AllBlocks };
 
 struct OptionName {
   Option option;
   std::string_view long_name;
-  char short_name;
+  char short_name;  // '\0': none
   bool takes_value;
 };
 
 constexpr OptionName kOptionNames[] = {
-    {Option::Jobs, "--jobs", 'j', true},  {Option::Control, "--control", 'c', true},
-    {Option::Out, "--out", 'o', true},    {Option::Quiet, "--quiet", 'q', false},
-    {Option::Help, "--help", 'h', false}, {Option::Version, "--version", 'V', false},
+    {Option::Jobs, "--jobs", 'j', true},
+    {Option::Control, "--control", 'c', true},
+    {Option::Out, "--out", 'o', true},
+    {Option::Quiet, "--quiet", 'q', false},
+    {Option::Help, "--help", 'h', false},
+    {Option::Version, "--version", 'V', false},
+    {Option::FillCell, "--fill-cell", '\0', false},
+    {Option::MaxAtoms, "--max-atoms", '\0', true},
+    {Option::MaxSpecies, "--max-species", '\0', true},
+    {Option::Block, "--block", '\0', true},
+    {Option::AllBlocks, "--all-blocks", '\0', false},
 };
 
 // The option an argument names, and the value written into it ("--jobs=4",
@@ -49,10 +57,11 @@ NamedOption named_option(std::string_view argument) {
   return named;
 }
 
-std::optional<unsigned> job_count(std::string_view text) {
-  unsigned value = 0;
+// A whole number from 1 to `most`, written as digits alone.
+std::optional<std::size_t> count_from(std::string_view text, std::size_t most) {
+  std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > kMaxJobs) return std::nullopt;
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > most) return std::nullopt;
   return value;
 }
 
@@ -85,8 +94,10 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
         return fail(argument.starts_with("--") ? "option '" + typed + "' takes no value"
                                                : "unknown option '" + std::string(argument) + "'");
       }
-      if (option == Option::Quiet) {
-        parsed.options.quiet = true;
+      if (option == Option::Quiet || option == Option::FillCell || option == Option::AllBlocks) {
+        (option == Option::Quiet      ? parsed.options.quiet
+         : option == Option::FillCell ? parsed.options.fill_cell
+                                      : parsed.options.all_blocks) = true;
         continue;
       }
       parsed.request = option == Option::Help ? BatchRequest::Help : BatchRequest::Version;
@@ -99,18 +110,28 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       value = arguments[++i];
     }
     if (value.empty()) return fail("option '" + typed + "' needs a value");
-    if (option == Option::Jobs) {
-      const std::optional<unsigned> jobs = job_count(value);
-      if (!jobs) {
-        return fail(typed + " takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-                    std::string(value) + "'");
+    if (option == Option::Jobs || option == Option::MaxAtoms || option == Option::MaxSpecies) {
+      const std::size_t most = option == Option::Jobs       ? kMaxJobs
+                               : option == Option::MaxAtoms ? kMostAtoms
+                                                            : kMostSpecies;
+      const std::optional<std::size_t> count = count_from(value, most);
+      if (!count) {
+        return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not '" + std::string(value) +
+                    "'");
       }
-      parsed.options.jobs = *jobs;
+      if (option == Option::Jobs) {
+        parsed.options.jobs = static_cast<unsigned>(*count);
+      } else {
+        (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
+      }
+    } else if (option == Option::Block) {
+      parsed.options.block = std::string(value);
     } else {
       (option == Option::Control ? parsed.options.control : parsed.options.out_dir) = std::string(value);
     }
   }
   if (parsed.options.paths.empty()) return fail("no PATH given");
+  if (parsed.options.block && parsed.options.all_blocks) return fail("--block and --all-blocks exclude each other");
   return parsed;
 }
 

@@ -2,15 +2,22 @@
 
 // The command line of cif2at-batch.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "cif2at/limits.hpp"
+
 namespace cif2at {
 
 inline constexpr const char* kBatchProgram = "cif2at-batch";
 inline constexpr unsigned kMaxJobs = 1024;  // more threads than this only costs memory
+// The widest limits that at.dat can be written with: a species number has 4
+// columns (I4), a count 5 (I5).
+inline constexpr std::size_t kMostSpecies = 9999;
+inline constexpr std::size_t kMostAtoms = 99999;
 
 enum class BatchRequest { Convert, Help, Version };
 
@@ -20,6 +27,11 @@ struct BatchOptions {
   std::optional<std::string> out_dir;  // where the outputs go; none: beside each input
   bool quiet = false;                  // no progress line and no summary
   std::vector<std::string> paths;      // CIF files and directories, in the order given
+  bool fill_cell = false;              // the atoms of the whole cell instead of the listed sites
+  std::size_t max_atoms = kMaxAtoms;   // atom lines of one structure, copies not counted
+  std::size_t max_species = kMaxSpecies;
+  std::optional<std::string> block;  // the data block of this name instead of the first with a cell
+  bool all_blocks = false;           // every data block with a cell and an atom-site loop
 };
 
 struct ParsedArguments {
@@ -31,8 +43,9 @@ struct ParsedArguments {
 // Reads the arguments after the program name. Each option has a long and a
 // short name (--jobs, -j). Options take their value as the next argument, or
 // after "=" in the long form and joined to the short one (--jobs=4, -j4); "--"
-// ends the options. The first of --help, --version or a usage error decides
-// the request.
+// ends the options. --fill-cell, --max-atoms, --max-species, --block and
+// --all-blocks have a long name only. The first of --help, --version or a
+// usage error decides the request.
 ParsedArguments parse_arguments(std::span<const char* const> arguments);
 
 }  // namespace cif2at

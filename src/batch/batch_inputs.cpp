@@ -100,6 +100,15 @@ std::string output_name(const fs::path& input) {
   return name + std::string(kOutputEnding);
 }
 
+fs::path block_output(const fs::path& output, std::string_view block) {
+  std::string name = output.filename().string();
+  name.resize(name.size() - kOutputEnding.size());
+  name += '.';
+  for (const char c : block) name += is_letter(c) || is_digit(c) || c == '.' || c == '_' || c == '-' ? c : '_';
+  name += kOutputEnding;
+  return output.parent_path() / name;
+}
+
 std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs, const std::optional<fs::path>& out_dir) {
   if (out_dir) {
     std::error_code error;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cif2at {
@@ -39,6 +40,12 @@ CollectedInputs collect_inputs(std::span<const std::string> paths);
 
 // "<name>.at.dat" for the input's file name without its ".cif" ending (in any case).
 std::string output_name(const std::filesystem::path& input);
+
+// The output of the structure in data block `block` of a file whose output
+// is `output` ("<name>.at.dat"): "<name>.<block>.at.dat", each byte of the
+// block name other than a letter, a digit, ".", "_" and "-" written as "_",
+// so that the name stays one plain file name.
+std::filesystem::path block_output(const std::filesystem::path& output, std::string_view block);
 
 // Pairs each input with its output: beside the input, or, with `out_dir`
 // (which must be a directory), at the input's relative place below it, so

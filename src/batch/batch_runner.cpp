@@ -32,7 +32,7 @@ void work_through(std::atomic<std::size_t>& next_job, SharedResults& shared, con
     JobOutcome outcome = callbacks.work(job);
     const std::lock_guard<std::mutex> guard(shared.lock);
     ++shared.progress.done;
-    if (outcome) ++shared.progress.failed;
+    shared.progress.failed += outcome.failures.size();
     shared.slots[job] = {true, std::move(outcome)};
     // The reporter looks for finished jobs once a tick; waking it for each
     // one would cost a switch of threads per job, more than a job itself.

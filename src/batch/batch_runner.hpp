@@ -6,17 +6,21 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <optional>
+#include <vector>
 
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
 
-using JobOutcome = std::optional<Failure>;  // nothing when the job succeeded
+// What one job did: a file gives one structure, or with every data block several.
+struct JobOutcome {
+  std::size_t converted = 0;      // structures converted
+  std::vector<Failure> failures;  // in file order: one for each structure, or the file, that failed
+};
 
 struct BatchProgress {
   std::size_t done = 0;    // jobs finished, in any order
-  std::size_t failed = 0;  // of those, the ones that failed
+  std::size_t failed = 0;  // the failures of those jobs
   std::size_t total = 0;
 };
 

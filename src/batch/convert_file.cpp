@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
+#include "cif/cif_reader.hpp"
+#include "cif/data_blocks.hpp"
 #include "common/file.hpp"
 #include "control/control_file.hpp"
-#include "pipeline/conversion.hpp"
 #include "records/record_sink.hpp"
 #include "records/text_input.hpp"
 
@@ -29,11 +32,9 @@ File open_for_reading(const std::string& path) {
 
 // The lines of one conversion, gathered in memory: nothing reaches the disk
 // unless the whole conversion succeeds, and then in one write.
-std::string convert_in_memory(const BatchJob& job, const ControlSettings& settings) {
-  const File input = open_for_reading(job.input.string());
-  LineSource cif(input.get(), job.input.string());
+std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options) {
   StringSink out;
-  convert(cif, settings, out);
+  convert(cif, conversion.settings, options, out);
   return out.take();
 }
 
@@ -106,6 +107,57 @@ void make_directories(const std::filesystem::path& directory) {
   if (error) refuse_file(directory.string(), "cannot create directory", error.value());
 }
 
+struct Structure {
+  DataBlock block;
+  std::filesystem::path output;
+};
+
+// The blocks that hold a structure, each with its output.
+std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
+  std::vector<Structure> structures;
+  std::unordered_map<std::string, std::size_t> by_output;
+  while (std::optional<DataBlock> block = next_data_block(cif)) {
+    if (!block->holds_cell || !block->holds_atom_sites) continue;
+    if (structures.size() == kMaxStructures) {
+      throw Failure(FailureKind::BadValue, job.input.string(), block->line,
+                    "more than " + std::to_string(kMaxStructures) + " structures");
+    }
+    std::filesystem::path output = block_output(job.output, block->name);
+    const auto [clash, added] = by_output.emplace(output.string(), structures.size());
+    if (!added) {
+      const DataBlock& first = structures[clash->second].block;
+      throw Failure(FailureKind::BadValue, job.input.string(), block->line,
+                    "data blocks " + in_quotes(first.name) + " (line " + std::to_string(first.line) + ") and " +
+                        in_quotes(block->name) + " would both be written to " + output.string() +
+                        "; nothing of this file is written");
+    }
+    structures.push_back({std::move(*block), std::move(output)});
+  }
+  if (structures.empty()) {
+    throw Failure(FailureKind::BadValue, job.input.string(), 0, "no data block holds a cell and an atom-site loop");
+  }
+  return structures;
+}
+
+JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
+  const std::vector<Structure> structures = structures_of(cif, job);
+  JobOutcome outcome;
+  for (const Structure& structure : structures) {
+    ConversionOptions options = conversion.options;
+    options.block_start = structure.block.start;
+    try {
+      const std::string text = convert_in_memory(cif, conversion, options);
+      if (job.new_directories) make_directories(job.output.parent_path());
+      replace_whole(structure.output, text, conversion.mode);
+      ++outcome.converted;
+    } catch (const Failure& failure) {
+      outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
+                                    "data block " + in_quotes(structure.block.name) + ": " + failure.what());
+    }
+  }
+  return outcome;
+}
+
 }  // namespace
 
 ControlSettings read_shared_control(const std::string& path) {
@@ -120,16 +172,20 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-std::optional<Failure> convert_job(const BatchJob& job, const ControlSettings& settings, mode_t mode) {
+JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   try {
-    const std::string text = convert_in_memory(job, settings);
+    const File input = open_for_reading(job.input.string());
+    LineSource source(input.get(), job.input.string());
+    CifReader cif(source);
+    if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
+    const std::string text = convert_in_memory(cif, conversion, conversion.options);
     if (job.new_directories) make_directories(job.output.parent_path());
-    replace_whole(job.output, text, mode);
-    return std::nullopt;
+    replace_whole(job.output, text, conversion.mode);
+    return {1, {}};
   } catch (const Failure& failure) {
-    return failure;
+    return {0, {failure}};
   } catch (const std::bad_alloc&) {
-    return Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory");
+    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}};
   }
 }
 

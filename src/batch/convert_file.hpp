@@ -1,15 +1,16 @@
 #pragma once
 
-// One conversion of a batch: an input CIF by its own path to its output file.
+// One job of a batch: an input CIF by its own path to its output file, or
+// to one output for each structure it holds.
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
 #include "batch/batch_inputs.hpp"
-#include "cif2at/failure.hpp"
+#include "batch/batch_runner.hpp"
 #include "cif2at/records.hpp"
+#include "pipeline/conversion.hpp"
 
 namespace cif2at {
 
@@ -21,14 +22,29 @@ ControlSettings read_shared_control(const std::string& path);
 // Read once, before any thread starts: umask(2) can only be read by setting it.
 mode_t new_file_mode();
 
+// What every conversion of a batch shares.
+struct BatchConversion {
+  ControlSettings settings;
+  ConversionOptions options;
+  bool all_blocks = false;  // every structure of a file, each to block_output()
+  mode_t mode = 0666;       // of new outputs
+};
+
+// Most structures of one file with all_blocks: their outputs are checked
+// against each other before any is written, so their names are kept.
+inline constexpr std::size_t kMaxStructures = 10000;
+
 // Converts `job.input` and puts the result at `job.output` whole: it is
 // written to a file without a name in the output's directory and linked under
 // the name, or, where an older output stands, written to a temporary file
 // beside it and renamed over it; a reader sees the old output or the new one,
 // never a part. The output's directories below the output directory are made
 // when missing. A failed conversion leaves no file behind and the old output
-// as it was. Returns the failure, if any; its diagnostic names the input by
+// as it was. With all_blocks, every data block that holds a cell and an
+// atom-site loop is converted so, to its own output; a failure of one names
+// its block, and the others go on. Two blocks with one output refuse the
+// file before any of it is written. Each diagnostic names the input by
 // `job.input`.
-std::optional<Failure> convert_job(const BatchJob& job, const ControlSettings& settings, mode_t mode);
+JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
 
 }  // namespace cif2at

@@ -16,17 +16,19 @@
 #include "batch/convert_file.hpp"
 #include "batch/progress.hpp"
 #include "cif2at/failure.hpp"
+#include "output/atom_output.hpp"
+#include "symmetry/whole_cell.hpp"
 
 namespace {
 
 using namespace cif2at;
 
 constexpr const char* kShortUsage =
-    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
+    "Usage: cif2at-batch [OPTION]... PATH...\n"
     "Try 'cif2at-batch --help' for more information.\n";
 
 constexpr const char* kHelp =
-    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
+    "Usage: cif2at-batch [OPTION]... PATH...\n"
     "Converts each CIF to <name>.at.dat, the file cif2at writes as \"at.dat\" for it\n"
     "as \"atom.cif\". A PATH is a CIF file, or a directory searched recursively for\n"
     "files ending in .cif (in any case); <name> is the file name without .cif.\n"
@@ -39,24 +41,44 @@ constexpr const char* kHelp =
     "                      under structures, goes to DIR/a/x.at.dat, and a file\n"
     "                      PATH to DIR/<name>.at.dat (default: beside each input)\n"
     "  -q, --quiet         no progress line and no summary; diagnostics still\n"
+    "      --fill-cell     write every atom of the unit cell, not only the listed\n"
+    "                      sites: each site under each symmetry operator the file\n"
+    "                      lists (or of its Hall or Hermann-Mauguin symbol or\n"
+    "                      space-group number), wrapped into the cell; images of a\n"
+    "                      site closer than 0.4 A are one atom. Rock salt lists 2\n"
+    "                      sites; its cell holds 8 atoms\n"
+    "      --max-atoms N   refuse a structure of more than N atom lines, copies\n"
+    "                      not counted (default 200, at most 99999)\n"
+    "      --max-species N refuse a structure of more than N species (default 10,\n"
+    "                      at most 9999); programs that read at.dat may take no\n"
+    "                      more than the defaults\n"
+    "      --block NAME    convert the data block NAME (in any case) instead of\n"
+    "                      the first block with a cell\n"
+    "      --all-blocks    convert every data block with a cell and an atom-site\n"
+    "                      loop, each to <name>.<block>.at.dat (characters of the\n"
+    "                      block name other than letters, digits, '.', '_' and '-'\n"
+    "                      written as '_')\n"
     "  -h, --help          print this text and exit\n"
     "  -V, --version       print the version and exit\n"
     "\n"
-    "Each output is written whole or not at all. A conversion that fails prints\n"
-    "one line, writes nothing and leaves an older output as it was; the others go\n"
-    "on. A directory PATH without a CIF is a usage error, unless another PATH has\n"
-    "some. On a terminal a progress line, kept narrower than the terminal, is\n"
-    "redrawn in place. Exit status: 0 all converted, 1 some failed, 2 nothing done\n"
-    "(a usage error, or a control file, output directory or input that cannot be\n"
-    "used).\n"
+    "Example: cif2at-batch --fill-cell nacl.cif writes nacl.at.dat with the 8\n"
+    "atoms of the rock-salt cell, 4 Na and 4 Cl, where cif2at writes the 2 sites\n"
+    "the file lists.\n"
     "\n"
-    "Not read: symmetry operators (only the sites listed are written; see\n"
-    "--fill-cell), occupancies (every site listed is written), Cartesian\n"
-    "coordinates, and data blocks after the first with a cell (see --block).\n";
+    "Each output is written whole or not at all. A structure that fails prints\n"
+    "one line, writes nothing and leaves an older output as it was; the others go\n"
+    "on. The summary counts the structures converted and failed. A directory PATH\n"
+    "without a CIF is a usage error, unless another PATH has some. On a terminal a\n"
+    "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
+    "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
+    "control file, output directory or input that cannot be used).\n"
+    "\n"
+    "Not read: occupancies (every site listed is written) and Cartesian\n"
+    "coordinates.\n";
 
 struct BatchPlan {
   std::vector<BatchJob> jobs;
-  ControlSettings settings;
+  BatchConversion conversion;
 };
 
 // Everything that can be found wrong before the first conversion. Nothing
@@ -64,7 +86,19 @@ struct BatchPlan {
 // holds none beside others that do is only noted.
 std::optional<BatchPlan> plan(const BatchOptions& options) {
   BatchPlan result;
-  if (options.control) result.settings = read_shared_control(*options.control);
+  BatchConversion& conversion = result.conversion;
+  if (options.control) conversion.settings = read_shared_control(*options.control);
+  if (options.control && copies_asked(conversion.settings.copy_mode) && 2 * options.max_atoms > kMostAtoms) {
+    throw Failure(FailureKind::BadValue, *options.control, 0,
+                  "asks for copies, which double the counts: --max-atoms can then be at most " +
+                      std::to_string(kMostAtoms / 2) + " (at.dat counts up to " + std::to_string(kMostAtoms) + ")");
+  }
+  conversion.options.max_atoms = options.max_atoms;
+  conversion.options.max_species = options.max_species;
+  conversion.options.block_name = options.block;
+  if (options.fill_cell) conversion.options.fill_cell = whole_cell;
+  conversion.all_blocks = options.all_blocks;
+  conversion.mode = new_file_mode();
   const CollectedInputs collected = collect_inputs(options.paths);
   for (const std::string& path : collected.without_cif) {
     std::fprintf(stderr, "%s: %s: no file ending in .cif in this directory or below it%s\n", kBatchProgram,
@@ -81,22 +115,25 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
 }
 
 int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
-  const mode_t mode = new_file_mode();
   ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
+  std::size_t converted = 0;
   std::size_t failed = 0;
   BatchCallbacks callbacks{
-      [&](std::size_t job) { return convert_job(plan.jobs[job], plan.settings, mode); },
+      [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
-        if (!outcome) return;
-        ++failed;
+        converted += outcome.converted;
+        if (outcome.failures.empty()) return;
+        failed += outcome.failures.size();
         display.clear();
-        std::fprintf(stderr, "%s\n", describe(*outcome, kBatchProgram).c_str());
+        for (const Failure& failure : outcome.failures) {
+          std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
+        }
       },
       [&](const BatchProgress& progress) { display.update(progress); },
   };
   run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", plan.jobs.size() - failed, failed);
+  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", converted, failed);
   return failed == 0 ? 0 : 1;
 }
 

@@ -46,9 +46,11 @@ float cell_value(const std::string& file, std::size_t index, const FoundValue& f
 
 }  // namespace
 
-CellBlock read_cell_block(CifReader& cif) {
-  CellBlock result{{}, cif.mark()};
-  CifMark block_start = result.atom_search_start;
+bool names_cell_edge_a(std::string_view name) { return cell_index(name) == 0; }
+
+CellBlock read_cell_block(CifReader& cif, CellSearch search) {
+  CellBlock result{{}, cif.mark(), cif.mark()};
+  CifMark& block_start = result.block_start;
   bool atom_loop_passed = false;  // the atom-site stage must then search from the block start
   std::array<std::optional<FoundValue>, 6> found;
   bool holds_cell = false;  // this block has _cell_length_a
@@ -91,6 +93,10 @@ CellBlock read_cell_block(CifReader& cif) {
         break;
       case TokenKind::Data:
         if (holds_cell) missing(token.line);
+        if (search == CellSearch::ThisBlock) {
+          throw Failure(FailureKind::BadValue, cif.file_name(), token.line,
+                        "the data block ends without _cell_length_a");
+        }
         found = {};
         found_count = 0;
         atom_loop_passed = false;

@@ -2,6 +2,8 @@
 
 // The unit cell of "atom.cif".
 
+#include <string_view>
+
 #include "cif/cif_reader.hpp"
 #include "cif2at/records.hpp"
 
@@ -9,15 +11,24 @@ namespace cif2at {
 
 struct CellBlock {
   CellParameters cell;
+  CifMark block_start;  // just after the block's "data_", or the file's start when no "data_" came before
   // Where the atom-site search begins: just after the cell items, or the
   // start of the structure block when an atom-site loop came before them.
   CifMark atom_search_start;
 };
 
-// Finds the structure block, the first data block that holds _cell_length_a
-// (or _cell.length_a), and reads its six cell items, in either spelling and
-// in any order, each from the first occurrence outside a loop. Reading stops once all six are read. An angle below 1
-// degree is taken as 90 (some programs write 0 for an angle they fix).
-CellBlock read_cell_block(CifReader& cif);
+// Which block holds the structure: the first data block that holds
+// _cell_length_a (or _cell.length_a), or the block that begins where the
+// reader stands.
+enum class CellSearch { FirstWithCell, ThisBlock };
+
+// Finds the structure block and reads its six cell items, in either spelling
+// and in any order, each from the first occurrence outside a loop. Reading
+// stops once all six are read. An angle below 1 degree is taken as 90 (some
+// programs write 0 for an angle they fix).
+CellBlock read_cell_block(CifReader& cif, CellSearch search = CellSearch::FirstWithCell);
+
+// Whether a data name is that of the cell edge a, in either spelling, which marks a structure block.
+bool names_cell_edge_a(std::string_view name);
 
 }  // namespace cif2at

@@ -17,8 +17,8 @@ using std::chrono::milliseconds;
 // Jobs that finish out of order: the early ones take longest.
 JobOutcome slow_early_job(std::size_t job, std::size_t count) {
   std::this_thread::sleep_for(std::chrono::microseconds(200 * (count - job)));
-  if (job % 3 == 1) return Failure(FailureKind::BadValue, "job" + std::to_string(job), 0, "fails");
-  return std::nullopt;
+  if (job % 3 == 1) return {0, {Failure(FailureKind::BadValue, "job" + std::to_string(job), 0, "fails")}};
+  return {1, {}};
 }
 
 TEST(BatchRunner, ReportsEveryJobOnceInOrderWhateverTheThreads) {
@@ -41,7 +41,7 @@ TEST(BatchRunner, ReportsEveryJobOnceInOrderWhateverTheThreads) {
     callbacks.report = [&](std::size_t job, const JobOutcome& outcome) {
       EXPECT_EQ(std::this_thread::get_id(), caller);
       order.push_back(job);
-      if (outcome) failures.push_back(outcome->file());
+      for (const Failure& failure : outcome.failures) failures.push_back(failure.file());
     };
     callbacks.tick = [&](const BatchProgress& progress) {
       EXPECT_GE(progress.done, order.size());  // reported jobs are done jobs
