@@ -280,7 +280,8 @@ void CifReader::skip_value_lines() {
 }
 
 CifMark CifReader::mark() const {
-  if (!have_line_) return {source_.next_position(), 0};
+  // Just after a seek() the next line is read from the column it gave.
+  if (!have_line_) return {source_.next_position(), resume_column_};
   return {line_start_, pos_};
 }
 

@@ -46,6 +46,25 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
   }
 }
 
+TEST(BatchArguments, WhatOfAFileIsWritten) {
+  const ParsedArguments plain = parse({"a.cif"});
+  EXPECT_FALSE(plain.options.fill_cell);
+  EXPECT_EQ(plain.options.max_atoms, 200u);
+  EXPECT_EQ(plain.options.max_species, 10u);
+  EXPECT_EQ(plain.options.block, std::nullopt);
+  EXPECT_FALSE(plain.options.all_blocks);
+
+  const ParsedArguments asked =
+      parse({"--fill-cell", "--max-atoms", "99999", "--max-species=9999", "--block", "Phase 2", "a.cif"});
+  EXPECT_EQ(asked.error, "");
+  EXPECT_TRUE(asked.options.fill_cell);
+  EXPECT_EQ(asked.options.max_atoms, 99999u);
+  EXPECT_EQ(asked.options.max_species, 9999u);
+  EXPECT_EQ(asked.options.block, "Phase 2");
+  EXPECT_EQ(asked.options.jobs, 0u);
+  EXPECT_TRUE(parse({"a.cif", "--all-blocks"}).options.all_blocks);
+}
+
 TEST(BatchArguments, UsageErrors) {
   struct Case {
     std::vector<const char*> arguments;
@@ -75,6 +94,13 @@ TEST(BatchArguments, UsageErrors) {
       {{"--Jobs", "2", "a.cif"}, "unknown option '--Jobs'"},
       {{"--job=2", "a.cif"}, "unknown option '--job=2'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},  // the first problem decides
+      {{"--max-atoms", "0", "a.cif"}, "--max-atoms takes a whole number from 1 to 99999, not '0'"},
+      {{"--max-atoms", "100000", "a.cif"}, "--max-atoms takes a whole number from 1 to 99999, not '100000'"},
+      {{"--max-species", "10000", "a.cif"}, "--max-species takes a whole number from 1 to 9999, not '10000'"},
+      {{"--max-species=1.5", "a.cif"}, "--max-species takes a whole number from 1 to 9999, not '1.5'"},
+      {{"--fill-cell=yes", "a.cif"}, "option '--fill-cell' takes no value"},
+      {{"a.cif", "--block"}, "option '--block' needs a value"},
+      {{"--all-blocks", "--block", "x", "a.cif"}, "--block and --all-blocks exclude each other"},
   };
   for (const Case& c : cases) {
     const ParsedArguments parsed = parse(c.arguments);

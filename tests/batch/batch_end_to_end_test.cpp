@@ -30,7 +30,7 @@ using testing::WorkDir;
 using Files = std::map<std::string, std::string>;
 
 const std::string kUsage =
-    "Usage: cif2at-batch [-j N] [-c FILE] [-o DIR] [-q] PATH...\n"
+    "Usage: cif2at-batch [OPTION]... PATH...\n"
     "Try 'cif2at-batch --help' for more information.\n";
 
 RunResult run_batch(const WorkDir& dir, const std::string& arguments) {
@@ -429,7 +429,7 @@ TEST(BatchEndToEnd, HelpAndVersionPrintAndTouchNothing) {
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.err, "") << arguments;
     const bool help = std::string(arguments).find("-h") != std::string::npos;
-    EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at-batch [-j N]" : "cif2at-batch ")) << run.out;
+    EXPECT_TRUE(run.out.starts_with(help ? "Usage: cif2at-batch [OPTION]... PATH..." : "cif2at-batch ")) << run.out;
     if (!help) {
       EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;  // one line
     }

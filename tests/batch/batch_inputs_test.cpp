@@ -25,6 +25,19 @@ TEST(BatchInputs, OutputNameDropsTheCifEndingInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(output_name(c.input), c.output) << c.input;
 }
 
+TEST(BatchInputs, ABlockOutputKeepsPlainCharactersOfTheBlockName) {
+  struct Case {
+    const char* output;
+    const char* block;
+    const char* block_output;
+  } cases[] = {
+      {"out/x.at.dat", "NaCl", "out/x.NaCl.at.dat"},    {"x.at.dat", "phase_2.b-1", "x.phase_2.b-1.at.dat"},
+      {"x.at.dat", "a/b\\c d*?", "x.a_b_c_d__.at.dat"}, {"x.at.dat", "..", "x....at.dat"},
+      {"x.at.dat", "Fe\xC3\xA9", "x.Fe__.at.dat"},  // each byte of a UTF-8 letter
+  };
+  for (const Case& c : cases) EXPECT_EQ(block_output(c.output, c.block), c.block_output) << c.block;
+}
+
 // A tree of files in a fresh directory; the paths are relative to it.
 class InputTree : public ::testing::Test {
  protected:

@@ -97,7 +97,10 @@ TEST(CifReader, AByteOrderMarkAtTheStartOfTheFileIsNoPartOfTheFirstValue) {
   const CifMark after_data = cif.mark();
   cif.next();
   cif.seek(after_data);
+  const CifMark after_seek = cif.mark();  // the same place, before the line is read again
   EXPECT_EQ(cif.next().text, "_a");  // columns count from after the mark
+  cif.seek(after_seek);
+  EXPECT_EQ(cif.next().text, "_a");
   cif.seek(CifMark{});
   EXPECT_EQ(cif.next().text, "data_x");
 }

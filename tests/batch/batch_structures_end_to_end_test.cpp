@@ -1,0 +1,242 @@
+// Runs of the real cif2at-batch with the options that choose what of a file
+// is written: the whole cell, the limits, one data block or every one.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "test_support.hpp"
+
+namespace cif2at {
+namespace {
+
+using testing::files_below;
+using testing::fixture;
+using testing::RunResult;
+using testing::WorkDir;
+using Files = std::map<std::string, std::string>;
+
+// Runs cif2at-batch in a fresh directory that holds `inputs`; the files it leaves there.
+struct BatchRun {
+  RunResult result;
+  Files files;
+};
+
+BatchRun run_batch(const Files& inputs, const std::string& arguments) {
+  const WorkDir dir;
+  for (const auto& [name, text] : inputs) dir.write(name, text);
+  BatchRun run{dir.run_program(CIF2AT_BATCH_BINARY, arguments), {}};
+  run.files = files_below(dir.path());
+  return run;
+}
+
+const std::string kUsage = "Usage: cif2at-batch [OPTION]... PATH...\nTry 'cif2at-batch --help' for more information.\n";
+
+// The listed sites of rock salt, as cif2at writes them.
+const std::string kNaclListed =
+    " 5.6402    5.6402    5.6402    90.0000   90.0000   90.0000\n"
+    "   1    0.00000   0.00000   0.00000    Na1  Na  \n"
+    "   2    0.50000   0.50000   0.50000    Cl1  Cl  \n"
+    "\n"
+    "    2    1    1    2\n";
+
+std::string symmetry_fixture(const std::string& name) { return fixture("symmetry/" + name); }
+std::string expected(const std::string& name) { return fixture("symmetry/expected/" + name); }
+
+// The cell line and a trailer, with `rows` atom-site rows of `species` type symbols in turn.
+std::string sites(int rows, int species) {
+  std::string text =
+      "data_x\n_cell_length_a 5 _cell_length_b 5 _cell_length_c 5\n"
+      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n"
+      "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
+  for (int i = 0; i < rows; ++i) {
+    text += "A" + std::to_string(i) + " E" + std::to_string(i % species) + " 0." + std::to_string(i) + " 0 0\n";
+  }
+  return text;
+}
+
+TEST(FillCell, WritesTheAtomsOfTheWholeCell) {
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"nacl_operators.cif", "nacl.at.dat"},        // 192 listed operators
+      {"nacl_symbol.cif", "nacl.at.dat"},           // the Hermann-Mauguin symbol alone
+      {"rutile.cif", "rutile.at.dat"},              // special positions; translations as fractions and decimals, before
+                                                    // and after the variables
+      {"zno_wurtzite.cif", "zno_wurtzite.at.dat"},  // hexagonal operators such as x-y
+      {"diamond_origin_2.cif", "diamond_origin_2.at.dat"},
+      {"operators_and_symbol_disagree.cif", "operators_and_symbol_disagree.at.dat"},
+      {"no_symmetry.cif", "no_symmetry.at.dat"},  // the sites as listed, wrapped into the cell
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch({{"in.cif", symmetry_fixture(c.input)}}, "--fill-cell in.cif");
+    EXPECT_EQ(run.result.status, 0) << c.input;
+    EXPECT_EQ(run.result.out, "") << c.input;
+    EXPECT_EQ(run.result.err, "1 converted, 0 failed\n") << c.input;
+    EXPECT_EQ(run.files["in.at.dat"], expected(c.output)) << c.input;
+  }
+}
+
+TEST(FillCell, WithoutItTheListedSitesAsCif2atWritesThem) {
+  const std::string input = symmetry_fixture("nacl_operators.cif");
+  const RunResult single = testing::run_with({{"atom.cif", input}});
+  ASSERT_EQ(single.status, 0);
+  BatchRun run = run_batch({{"in.cif", input}}, "in.cif");
+  EXPECT_EQ(run.files["in.at.dat"], *single.file("at.dat"));
+  EXPECT_EQ(run.files["in.at.dat"], kNaclListed);
+}
+
+TEST(FillCell, SymmetryThatCannotBeUsedFailsThatFileWithWhereAndWhy) {
+  struct Case {
+    const char* input;
+    const char* err;
+  } cases[] = {
+      {"diamond_no_origin_choice.cif",
+       "cif2at-batch: in.cif:8: _space_group_name_H-M_alt 'F d -3 m' names 2 settings, origin choice 1 and origin "
+       "choice 2: end the symbol with ':1' or ':2', or list the symmetry operators\n"},
+      {"malformed_operator.cif",
+       "cif2at-batch: in.cif:11: symmetry operator '-x, y+1/2z, z': a coefficient of x, y or z is not a whole "
+       "number in the second expression\n"},
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch({{"in.cif", symmetry_fixture(c.input)}, {"good.cif", symmetry_fixture("nacl_symbol.cif")}},
+                             "--fill-cell in.cif good.cif");
+    EXPECT_EQ(run.result.status, 1) << c.input;
+    EXPECT_EQ(run.result.err, std::string(c.err) + "1 converted, 1 failed\n") << c.input;
+    EXPECT_FALSE(run.files.contains("in.at.dat")) << c.input;
+    EXPECT_EQ(run.files["good.at.dat"], expected("nacl.at.dat")) << c.input;
+  }
+}
+
+TEST(Limits, AtomsAndSpeciesAboveAndBelowTheCount) {
+  const std::string nacl = symmetry_fixture("nacl_symbol.cif");
+  struct Case {
+    Files inputs;
+    std::string arguments;
+    const char* refusal;  // nothing: converted
+  } cases[] = {
+      {{{"in.cif", nacl}}, "--fill-cell --max-atoms 8", nullptr},
+      {{{"in.cif", nacl}}, "--fill-cell --max-atoms=7", "in.cif: the whole cell holds more than 7 atoms"},
+      {{{"in.cif", nacl}}, "--fill-cell --max-species 2", nullptr},
+      {{{"in.cif", nacl}},
+       "--fill-cell --max-species 1",
+       "in.cif: more than 1 species: type symbol 'Cl' would be the 2nd"},
+      {{{"in.cif", nacl}}, "--max-atoms 1", "in.cif:16: more than 1 atom sites"},  // the listed sites
+      {{{"in.cif", sites(201, 1)}}, "", "in.cif:205: more than 200 atom sites"},
+      {{{"in.cif", sites(201, 1)}}, "--max-atoms 201", nullptr},
+      {{{"in.cif", sites(11, 11)}}, "", "in.cif: more than 10 species: type symbol 'E10' would be the 11th"},
+      {{{"in.cif", sites(11, 11)}}, "--max-species 11", nullptr},
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch(c.inputs, c.arguments + " in.cif");
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(run.result.status, 0) << c.arguments;
+      EXPECT_EQ(run.result.err, "1 converted, 0 failed\n") << c.arguments;
+      EXPECT_TRUE(run.files.contains("in.at.dat")) << c.arguments;
+    } else {
+      EXPECT_EQ(run.result.status, 1) << c.arguments;
+      EXPECT_EQ(run.result.err, "cif2at-batch: " + std::string(c.refusal) + "\n0 converted, 1 failed\n") << c.arguments;
+      EXPECT_FALSE(run.files.contains("in.at.dat")) << c.arguments;
+    }
+  }
+  // Eleven species and their counts in the trailer, which takes a second line past the tenth value.
+  constexpr std::size_t kCellAndAtomLines = 59 + 11 * 49;
+  EXPECT_EQ(
+      run_batch({{"in.cif", sites(11, 11)}}, "--max-species 11 in.cif").files["in.at.dat"].substr(kCellAndAtomLines),
+      "\n   11    1    1    1    1    1    1    1    1    1\n\n    1    1   11\n");
+}
+
+TEST(Limits, WiderThanAtDatOrDoubledPastItIsAUsageError) {
+  const Files inputs = {{"in.cif", symmetry_fixture("nacl_symbol.cif")}, {"copies", "    1 1.00 1.00 1.00\n"}};
+  struct Case {
+    const char* arguments;
+    std::string err;
+  } cases[] = {
+      {"--max-atoms 100000 in.cif",
+       "cif2at-batch: --max-atoms takes a whole number from 1 to 99999, not '100000'\n" + kUsage},
+      {"--max-species 10000 in.cif",
+       "cif2at-batch: --max-species takes a whole number from 1 to 9999, not '10000'\n" + kUsage},
+      {"--control copies --max-atoms 50000 in.cif",
+       "cif2at-batch: copies: asks for copies, which double the counts: --max-atoms can then be at most 49999 "
+       "(at.dat counts up to 99999)\n"},
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch(inputs, c.arguments);
+    EXPECT_EQ(run.result.status, 2) << c.arguments;
+    EXPECT_EQ(run.result.err, c.err) << c.arguments;
+    EXPECT_EQ(run.files, inputs) << c.arguments;
+  }
+  EXPECT_EQ(run_batch(inputs, "--control copies --max-atoms 49999 in.cif").result.status, 0);
+}
+
+TEST(Blocks, OneBlockByItsName) {
+  const Files inputs = {{"three.cif", symmetry_fixture("three_blocks.cif")}};
+  struct Case {
+    const char* arguments;
+    const char* err;
+    const char* output;  // nothing: none written
+  } cases[] = {
+      {"--block nacl", "1 converted, 0 failed\n", kNaclListed.c_str()},
+      {"--block ZNS/CUBIC", "1 converted, 0 failed\n",
+       " 5.4093    5.4093    5.4093    90.0000   90.0000   90.0000\n"
+       "   1    0.00000   0.00000   0.00000    Zn1  Zn  \n"
+       "   2    0.25000   0.25000   0.25000    S1   S   \n\n    2    1    1    2\n"},
+      {"--block broken",
+       "cif2at-batch: three.cif:36: atom 'Cl1': _atom_site_fract_x: expected a number, found 'half'\n"
+       "0 converted, 1 failed\n",
+       nullptr},
+      {"--block global",
+       "cif2at-batch: three.cif:1: data block 'global' holds no _cell_length_a\n0 converted, 1 failed\n", nullptr},
+      {"--block=missing", "cif2at-batch: three.cif: no data block named 'missing'\n0 converted, 1 failed\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch(inputs, std::string(c.arguments) + " three.cif");
+    EXPECT_EQ(run.result.status, c.output ? 0 : 1) << c.arguments;
+    EXPECT_EQ(run.result.err, c.err) << c.arguments;
+    Files expected_files = inputs;
+    if (c.output) expected_files["three.at.dat"] = c.output;
+    EXPECT_EQ(run.files, expected_files) << c.arguments;
+  }
+}
+
+TEST(Blocks, EveryStructureOfAFileToItsOwnOutput) {
+  BatchRun run = run_batch({{"three.cif", symmetry_fixture("three_blocks.cif")}}, "--all-blocks --fill-cell three.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.out, "");
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: three.cif:36: data block 'broken': atom 'Cl1': _atom_site_fract_x: expected a number, "
+            "found 'half'\n"
+            "2 converted, 1 failed\n");
+  EXPECT_EQ(run.files, (Files{{"three.cif", symmetry_fixture("three_blocks.cif")},
+                              {"three.NaCl.at.dat", expected("nacl.at.dat")},
+                              {"three.ZnS_cubic.at.dat", expected("zns_cubic.at.dat")}}));
+}
+
+TEST(Blocks, TwoBlocksWithOneOutputRefuseTheirFileBeforeAnyOfItIsWritten) {
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "A1 0 0 0\n";
+  const Files inputs = {{"clash.cif", "data_first\n" + structure + "data_x/y\n" + structure + "data_x_y\n" + structure},
+                        {"good.cif", symmetry_fixture("nacl_symbol.cif")}};
+  BatchRun run = run_batch(inputs, "--all-blocks clash.cif good.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: clash.cif:11: data blocks 'x/y' (line 6) and 'x_y' would both be written to "
+            "clash.x_y.at.dat; nothing of this file is written\n"
+            "1 converted, 1 failed\n");
+  Files expected_files = inputs;
+  expected_files["good.NaCl.at.dat"] = kNaclListed;
+  EXPECT_EQ(run.files, expected_files);
+}
+
+TEST(Blocks, OneBlockAndEveryBlockExcludeEachOther) {
+  BatchRun run = run_batch({}, "--block a --all-blocks in.cif");
+  EXPECT_EQ(run.result.status, 2);
+  EXPECT_EQ(run.result.err, "cif2at-batch: --block and --all-blocks exclude each other\n" + kUsage);
+}
+
+}  // namespace
+}  // namespace cif2at

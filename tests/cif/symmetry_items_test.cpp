@@ -1,0 +1,77 @@
+#include "cif/symmetry_items.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cif/data_blocks.hpp"
+#include "test_support.hpp"
+
+namespace cif2at {
+namespace {
+
+// The symmetry items of the first data block of `text`.
+SymmetryItems read_items(const std::string& text) {
+  testing::TempFile file(text);
+  LineSource source(file.get(), "a.cif");
+  CifReader cif(source);
+  const std::optional<DataBlock> block = next_data_block(cif);
+  return read_symmetry_items(cif, block ? block->start : CifMark{});
+}
+
+// "name=text@line" for each item, operators first.
+std::string shown(const SymmetryItems& items) {
+  std::string text;
+  auto show = [&text](const ItemText& item) {
+    text += item.name + "=" + item.text + "@" + std::to_string(item.line) + " ";
+  };
+  for (const ItemText& op : items.operators) show(op);
+  for (const auto* item : {&items.hall_symbol, &items.hermann_mauguin, &items.number}) {
+    if (*item) show(**item);
+  }
+  return text;
+}
+
+TEST(SymmetryItems, ReadsEachItemInAnySpellingWhereverItStandsInTheBlock) {
+  struct Case {
+    std::string text;
+    const char* items;
+  } cases[] = {
+      {"data_a\n_cell_length_a 1\nloop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
+       "1 'x, y, z'\n2 -x,-y,-z\n_space_group_name_H-M_alt 'P -1'\n_space_group_IT_number 2\n",
+       "_space_group_symop_operation_xyz=x, y, z@6 _space_group_symop_operation_xyz=-x,-y,-z@7 "
+       "_space_group_name_H-M_alt=P -1@8 _space_group_IT_number=2@9 "},
+      {"data_a\n_SYMMETRY_EQUIV_POS_AS_XYZ x,y,z\n_Symmetry_Space_Group_Name_Hall '-P 2ybc'\n"
+       "_symmetry_Int_Tables_number 14\n",
+       "_SYMMETRY_EQUIV_POS_AS_XYZ=x,y,z@2 _Symmetry_Space_Group_Name_Hall=-P 2ybc@3 "
+       "_symmetry_Int_Tables_number=14@4 "},
+      {"data_a\nloop_ _space_group_symop.operation_xyz x,y,z\n_space_group.name_Hall ' P 1'\n"
+       "_space_group.name_H-M_alt 'P 1'\n_space_group.IT_number 1\n",
+       "_space_group_symop.operation_xyz=x,y,z@2 _space_group.name_Hall= P 1@3 _space_group.name_H-M_alt=P 1@4 "
+       "_space_group.IT_number=1@5 "},
+      // The first list and the first of each item count; ? and . are no values; the next block is not read.
+      {"data_a\n_symmetry_space_group_name_H-M ?\n_space_group_name_H-M_alt 'P 2'\n"
+       "loop_ _symmetry_equiv_pos_as_xyz x,y,z -x,y,-z\n"
+       "loop_ _space_group_symop_operation_xyz x,y,z\n_symmetry_space_group_name_H-M 'P 1'\n"
+       "data_b\n_space_group_IT_number 3\n",
+       "_symmetry_equiv_pos_as_xyz=x,y,z@4 _symmetry_equiv_pos_as_xyz=-x,y,-z@4 "
+       "_space_group_name_H-M_alt=P 2@3 "},
+      {"data_a\n_cell_length_a 1\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(read_items(c.text)), c.items) << c.text;
+}
+
+TEST(SymmetryItems, ALoopCutShortOrAnEndlessValueIsRefused) {
+  EXPECT_EQ(testing::diagnostic_of([] {
+              read_items("data_a\nloop_ _space_group_symop_id _space_group_symop_operation_xyz\n1 x,y,z\n2\n");
+            }),
+            "cif2at: a.cif:4: the loop of _space_group_symop_operation_xyz ends inside a row: expected 2 values, "
+            "found 1");
+  EXPECT_EQ(
+      testing::diagnostic_of([] { read_items("data_a\n_space_group_name_Hall '" + std::string(300, 'P') + "'\n"); }),
+      "cif2at: a.cif:2: _space_group_name_Hall: a value of more than 256 characters");
+}
+
+}  // namespace
+}  // namespace cif2at
