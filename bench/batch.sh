@@ -2,17 +2,27 @@
 # Files per second of cif2at-batch on 1 and 2 threads against a shell loop
 # that runs cif2at once per file, each file in its own directory as "atom.cif".
 #
-# Usage: bench/batch.sh [BUILD_DIR] [COUNT] [RUNS]
+# Usage: bench/batch.sh [BUILD_DIR] [COUNT] [RUNS] [-- OPTION...]
 #   BUILD_DIR  holds cif2at and cif2at-batch (default: build)
 #   COUNT      CIFs to generate (default: 10000)
 #   RUNS       timed runs of each, the median counts (default: 3)
+#   OPTION...  options of cif2at-batch: then the batch with them is timed
+#              against the same batch without them instead, on one thread,
+#              the two alternating run by run
 # The files are generated in a temporary directory (TMPDIR), removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=$(realpath "${1:-build}")
-count=${2:-10000}
-runs=${3:-3}
+positional=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  positional+=("$1")
+  shift
+done
+[ $# -gt 0 ] && shift  # the "--"
+options=("$@")
+build=$(realpath "${positional[0]:-build}")
+count=${positional[1]:-10000}
+runs=${positional[2]:-3}
 for program in cif2at cif2at-batch; do
   [ -x "$build/$program" ] || { echo "no $build/$program: build first (cmake -S . -B build -G Ninja && cmake --build build)" >&2; exit 2; }
 done
@@ -22,12 +32,14 @@ trap 'rm -rf "$work"' EXIT
 
 python3 bench/make_small_cifs.py "$work/cifs" "$count"
 # The loop's directories, made before any timing: one per file, the file as "atom.cif".
-mkdir "$work/loop"
-for cif in "$work"/cifs/*.cif; do
-  name=$(basename "$cif" .cif)
-  mkdir "$work/loop/$name"
-  ln "$cif" "$work/loop/$name/atom.cif"
-done
+if [ ${#options[@]} -eq 0 ]; then
+  mkdir "$work/loop"
+  for cif in "$work"/cifs/*.cif; do
+    name=$(basename "$cif" .cif)
+    mkdir "$work/loop/$name"
+    ln "$cif" "$work/loop/$name/atom.cif"
+  done
+fi
 # Read into the page cache just before every timed run: this machine pages
 # out files left unread for some seconds, which would time the disk instead.
 warm() { cat "$work"/cifs/*.cif "$build/cif2at" "$build/cif2at-batch" >/dev/null; }
@@ -70,6 +82,39 @@ time_batch() {
   end=$(now)
   seconds "$start" "$end"
 }
+
+# With options: CPU and wall seconds of the batch without them and with them,
+# alternating, each into an empty output directory.
+if [ ${#options[@]} -gt 0 ]; then
+  # Seconds (wall, then user + system) of one batch on one thread with the options given.
+  time_options() {
+    rm -rf "$work/out"
+    mkdir "$work/out"
+    sync
+    warm
+    local start end
+    start=$(now)
+    /usr/bin/time -f "%U %S" -o "$work/cpu" "$build/cif2at-batch" --jobs 1 --out "$work/out" "$@" "$work/cifs" \
+      2>"$work/batch.err" || { cat "$work/batch.err" >&2; exit 1; }
+    end=$(now)
+    echo "$(seconds "$start" "$end") $(awk '{ print $1 + $2 }' "$work/cpu")"
+  }
+  for _ in $(seq "$runs"); do
+    echo "plain $(time_options)"
+    echo "with $(time_options "${options[@]}")"
+  done >"$work/times"
+  tail -n 1 "$work/batch.err" | sed 's/^/last batch with the options: /'
+  echo "$count files, median of $runs alternating runs each, --jobs 1; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  for kind in plain with; do
+    wall=$(awk -v k=$kind '$1 == k { print $2 }' "$work/times" | median)
+    cpu=$(awk -v k=$kind '$1 == k { print $3 }' "$work/times" | median)
+    printf '%-6s wall %7.2f s  cpu %7.2f s  %8.0f files/s\n' "$kind" "$wall" "$cpu" "$(awk -v n="$count" -v w="$wall" 'BEGIN { print n / w }')"
+  done
+  # The ratio of each pair, then the median of the ratios: both runs of a pair saw the same load.
+  awk '$1 == "plain" { w = $2; c = $3 } $1 == "with" { print $2 / w, $3 / c }' "$work/times" >"$work/ratios"
+  echo "with/plain: wall $(cut -d' ' -f1 "$work/ratios" | median)x, cpu $(cut -d' ' -f2 "$work/ratios" | median)x (median of the pairs' ratios), options: ${options[*]}"
+  exit 0
+fi
 
 # Medians; the replacing runs each follow a fresh one, so that every one of
 # them replaces outputs of the same age.

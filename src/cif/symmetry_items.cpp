@@ -77,7 +77,6 @@ void read_operator_column(CifReader& cif, SymmetryItems& items, const std::strin
 
 SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
   SymmetryItems items;
-  bool operators_read = false;  // the first list counts
   cif.seek(block_start);
   for (;;) {
     const CifToken token = cif.next();
@@ -87,8 +86,8 @@ SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
         const std::optional<CifToken> value = read_item_value(cif);
         if (!value) break;
         if (is_one_of(name, kOperatorNames)) {
-          if (!operators_read) add_operator(items, cif, name, *value);
-          operators_read = true;
+          add_operator(items, cif, name, *value);
+          if (!items.operators.empty()) return items;  // the first list counts, and then no symbol does
           break;
         }
         std::optional<ItemText>* slot = is_one_of(name, kHallNames)             ? &items.hall_symbol
@@ -102,12 +101,12 @@ SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
         const std::vector<std::string> names = read_loop_names(cif);
         std::size_t column = 0;
         while (column < names.size() && !is_one_of(names[column], kOperatorNames)) ++column;
-        if (column == names.size() || operators_read) {
+        if (column == names.size()) {
           skip_loop_values(cif);
           break;
         }
         read_operator_column(cif, items, names[column], column, names.size());
-        operators_read = true;
+        if (!items.operators.empty()) return items;
         break;
       }
       case TokenKind::Data:

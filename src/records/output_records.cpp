@@ -3,7 +3,6 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace cif2at {
 
@@ -28,16 +27,19 @@ void put_integer(std::string& out, std::int32_t value, int width) {
   put_field(out, {text, static_cast<std::size_t>(end - text)}, width);
 }
 
-// Rounds the exact binary value to `decimals` places, ties to even, as snprintf
-// does; the sign is written whenever the sign bit is set, so -0.0000001 is -0.00000.
+// Rounds the exact binary value to `decimals` places, ties to even, as printf's
+// %.*f does; the sign is written whenever the sign bit is set, so -0.0000001 is
+// -0.00000. std::to_chars gives printf's digits at a sixth of its time, which
+// counts when a whole cell is written.
 void put_real(std::string& out, float value, int width, int decimals) {
   if (!std::isfinite(value)) {
     out.append(static_cast<std::size_t>(width), '*');
     return;
   }
   char text[64];  // FLT_MAX needs 39 digits before the point
-  const int length = std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
-  put_field(out, {text, static_cast<std::size_t>(length)}, width);
+  const char* end =
+      std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, decimals).ptr;
+  put_field(out, {text, static_cast<std::size_t>(end - text)}, width);
 }
 
 void put_text(std::string& out, const Label& text, int width) {
@@ -56,44 +58,54 @@ int take_number(std::string_view item, std::size_t& pos, int fallback) {
 
 }  // namespace
 
-void render_record(std::string_view format, std::span<const OutputValue> values, std::string& out) {
+std::vector<FormatItem> compile_format(std::string_view format) {
   assert(format.size() >= 2 && format.front() == '(' && format.back() == ')');
   const std::string_view items = format.substr(1, format.size() - 2);
+  std::vector<FormatItem> compiled;
+  for (std::size_t start = 0; start <= items.size();) {
+    std::size_t stop = items.find(',', start);
+    if (stop == std::string_view::npos) stop = items.size();
+    const std::string_view item = items.substr(start, stop - start);
+    start = stop + 1;
+
+    FormatItem field;
+    std::size_t pos = 0;
+    field.count = take_number(item, pos, 1);
+    field.code = pos < item.size() ? item[pos++] : '\0';
+    if (field.code != 'X' && field.code != '/') {
+      field.width = take_number(item, pos, 0);
+      if (pos < item.size() && item[pos] == '.') field.decimals = take_number(item, ++pos, 0);
+    }
+    compiled.push_back(field);
+  }
+  return compiled;
+}
+
+void render_record(std::span<const FormatItem> format, std::span<const OutputValue> values, std::string& out) {
   std::size_t next = 0;  // the next value to write
   for (;;) {
     const std::size_t first_of_pass = next;
-    for (std::size_t start = 0; start <= items.size();) {
-      std::size_t stop = items.find(',', start);
-      if (stop == std::string_view::npos) stop = items.size();
-      const std::string_view item = items.substr(start, stop - start);
-      start = stop + 1;
-
-      std::size_t pos = 0;
-      const int count = take_number(item, pos, 1);
-      const char code = pos < item.size() ? item[pos++] : '\0';
-      if (code == 'X') {
-        out.append(static_cast<std::size_t>(count), ' ');
+    for (const FormatItem& item : format) {
+      if (item.code == 'X') {
+        out.append(static_cast<std::size_t>(item.count), ' ');
         continue;
       }
-      if (code == '/') {
+      if (item.code == '/') {
         out += kLineEnd;
         continue;
       }
-      const int width = take_number(item, pos, 0);
-      int decimals = 0;
-      if (pos < item.size() && item[pos] == '.') decimals = take_number(item, ++pos, 0);
-      for (int k = 0; k < count; ++k) {
+      for (int k = 0; k < item.count; ++k) {
         if (next == values.size()) {
           out += kLineEnd;
           return;
         }
         const OutputValue& value = values[next++];
-        if (code == 'I')
-          put_integer(out, std::get<std::int32_t>(value), width);
-        else if (code == 'F')
-          put_real(out, std::get<float>(value), width, decimals);
+        if (item.code == 'I')
+          put_integer(out, std::get<std::int32_t>(value), item.width);
+        else if (item.code == 'F')
+          put_real(out, std::get<float>(value), item.width, item.decimals);
         else
-          put_text(out, std::get<Label>(value), width);
+          put_text(out, std::get<Label>(value), item.width);
       }
     }
     // The closing parenthesis: the record ends, or the format starts again on a new line.
@@ -103,9 +115,18 @@ void render_record(std::string_view format, std::span<const OutputValue> values,
   out += kLineEnd;
 }
 
+void render_record(std::string_view format, std::span<const OutputValue> values, std::string& out) {
+  render_record(compile_format(format), values, out);
+}
+
 void RecordWriter::write_record(std::string_view format, std::span<const OutputValue> values) {
+  // Most records are atom lines, all of one format: it is read once for them.
+  if (format != compiled_text_) {
+    compiled_ = compile_format(format);
+    compiled_text_ = format;
+  }
   lines_.clear();
-  render_record(format, values, lines_);
+  render_record(compiled_, values, lines_);
   sink_.put_record(lines_);
 }
 

@@ -53,12 +53,16 @@ Point image_of(const SymmetryOperator& op, const Point& site) {
 }
 
 // The square of the distance between the nearest periodic copies of two
-// points: each difference taken to [-0.5, 0.5]. That finds the nearest copy
-// whenever it lies closer than half the spacing of every set of lattice
-// planes, which holds for kMergeDistance in any real cell.
+// points of the cell: each difference taken to [-0.5, 0.5]. That finds the
+// nearest copy whenever it lies closer than half the spacing of every set of
+// lattice planes, which holds for kMergeDistance in any real cell.
 double periodic_distance_squared(const Metric& metric, const Point& p, const Point& q) {
   Point d{};
-  for (std::size_t i = 0; i < 3; ++i) d[i] = (p[i] - q[i]) - std::round(p[i] - q[i]);
+  for (std::size_t i = 0; i < 3; ++i) {
+    d[i] = p[i] - q[i];  // in (-1, 1), both points being in [0, 1)
+    if (d[i] > 0.5) d[i] -= 1.0;
+    if (d[i] < -0.5) d[i] += 1.0;
+  }
   double sum = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = 0; j < 3; ++j) sum += metric[i][j] * d[i] * d[j];

@@ -38,18 +38,27 @@ TEST(SymmetryItems, ReadsEachItemInAnySpellingWhereverItStandsInTheBlock) {
     std::string text;
     const char* items;
   } cases[] = {
-      {"data_a\n_cell_length_a 1\nloop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
-       "1 'x, y, z'\n2 -x,-y,-z\n_space_group_name_H-M_alt 'P -1'\n_space_group_IT_number 2\n",
-       "_space_group_symop_operation_xyz=x, y, z@6 _space_group_symop_operation_xyz=-x,-y,-z@7 "
-       "_space_group_name_H-M_alt=P -1@8 _space_group_IT_number=2@9 "},
-      {"data_a\n_SYMMETRY_EQUIV_POS_AS_XYZ x,y,z\n_Symmetry_Space_Group_Name_Hall '-P 2ybc'\n"
-       "_symmetry_Int_Tables_number 14\n",
-       "_SYMMETRY_EQUIV_POS_AS_XYZ=x,y,z@2 _Symmetry_Space_Group_Name_Hall=-P 2ybc@3 "
-       "_symmetry_Int_Tables_number=14@4 "},
-      {"data_a\nloop_ _space_group_symop.operation_xyz x,y,z\n_space_group.name_Hall ' P 1'\n"
-       "_space_group.name_H-M_alt 'P 1'\n_space_group.IT_number 1\n",
-       "_space_group_symop.operation_xyz=x,y,z@2 _space_group.name_Hall= P 1@3 _space_group.name_H-M_alt=P 1@4 "
-       "_space_group.IT_number=1@5 "},
+      {"data_a\n_cell_length_a 1\n_space_group_name_H-M_alt 'P -1'\n_space_group_IT_number 2\nloop_\n"
+       "_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x, y, z'\n2 -x,-y,-z\n",
+       "_space_group_symop_operation_xyz=x, y, z@8 _space_group_symop_operation_xyz=-x,-y,-z@9 "
+       "_space_group_name_H-M_alt=P -1@3 _space_group_IT_number=2@4 "},
+      // After the listed operators nothing counts: they win over any symbol.
+      {"data_a\nloop_ _space_group_symop_operation_xyz x,y,z\n_space_group_name_H-M_alt 'P -1'\n",
+       "_space_group_symop_operation_xyz=x,y,z@2 "},
+      {"data_a\n_cell_length_a 1\n_space_group_name_H-M_alt 'P -1'\nloop_ _atom_site_label A\n",
+       "_space_group_name_H-M_alt=P -1@3 "},
+      {"data_a\n_Symmetry_Space_Group_Name_Hall '-P 2ybc'\n_symmetry_Int_Tables_number 14\n"
+       "_SYMMETRY_EQUIV_POS_AS_XYZ x,y,z\n",
+       "_SYMMETRY_EQUIV_POS_AS_XYZ=x,y,z@4 _Symmetry_Space_Group_Name_Hall=-P 2ybc@2 "
+       "_symmetry_Int_Tables_number=14@3 "},
+      {"data_a\n_space_group.name_Hall ' P 1'\n_space_group.name_H-M_alt 'P 1'\n_space_group.IT_number 1\n"
+       "loop_ _space_group_symop.operation_xyz x,y,z\n",
+       "_space_group_symop.operation_xyz=x,y,z@5 _space_group.name_Hall= P 1@2 _space_group.name_H-M_alt=P 1@3 "
+       "_space_group.IT_number=1@4 "},
+      {"data_a\n_symmetry.space_group_name_Hall 'P 1'\n_symmetry.space_group_name_H-M 'P 1'\n"
+       "_symmetry.Int_Tables_number 1\nloop_ _symmetry_equiv.pos_as_xyz x,y,z\n",
+       "_symmetry_equiv.pos_as_xyz=x,y,z@5 _symmetry.space_group_name_Hall=P 1@2 "
+       "_symmetry.space_group_name_H-M=P 1@3 _symmetry.Int_Tables_number=1@4 "},
       // The first list and the first of each item count; ? and . are no values; the next block is not read.
       {"data_a\n_symmetry_space_group_name_H-M ?\n_space_group_name_H-M_alt 'P 2'\n"
        "loop_ _symmetry_equiv_pos_as_xyz x,y,z -x,y,-z\n"
@@ -58,6 +67,8 @@ TEST(SymmetryItems, ReadsEachItemInAnySpellingWhereverItStandsInTheBlock) {
        "_symmetry_equiv_pos_as_xyz=x,y,z@4 _symmetry_equiv_pos_as_xyz=-x,y,-z@4 "
        "_space_group_name_H-M_alt=P 2@3 "},
       {"data_a\n_cell_length_a 1\n", ""},
+      // A list of unknown operators is none: the items after it count.
+      {"data_a\n_symmetry_equiv_pos_as_xyz ?\n_space_group_IT_number 2\n", "_space_group_IT_number=2@3 "},
   };
   for (const Case& c : cases) EXPECT_EQ(shown(read_items(c.text)), c.items) << c.text;
 }
