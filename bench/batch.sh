@@ -67,9 +67,12 @@ time_loop() {
 }
 
 # Seconds for one batch on $1 threads, into an empty output directory when $2
-# is "fresh", over the outputs of the last batch when it is "replace".
+# is "fresh", over the outputs of the last batch when it is "replace"; more
+# arguments are options of the batch. Its processor seconds go to $work/cpu.
 time_batch() {
-  if [ "$2" = fresh ]; then
+  local jobs=$1 mode=$2
+  shift 2
+  if [ "$mode" = fresh ]; then
     rm -rf "$work/out"
     mkdir "$work/out"
   fi
@@ -77,31 +80,19 @@ time_batch() {
   warm
   local start end
   start=$(now)
-  "$build/cif2at-batch" --jobs "$1" --out "$work/out" "$work/cifs" 2>"$work/batch.err" ||
-    { cat "$work/batch.err" >&2; exit 1; }
+  /usr/bin/time -f "%U %S" -o "$work/cpu" "$build/cif2at-batch" --jobs "$jobs" --out "$work/out" "$@" "$work/cifs" \
+    2>"$work/batch.err" || { cat "$work/batch.err" >&2; exit 1; }
   end=$(now)
   seconds "$start" "$end"
 }
+cpu_seconds() { awk '{ print $1 + $2 }' "$work/cpu"; }
 
-# With options: CPU and wall seconds of the batch without them and with them,
-# alternating, each into an empty output directory.
+# With options: wall and processor seconds of the batch without them and with
+# them, alternating, each on one thread into an empty output directory.
 if [ ${#options[@]} -gt 0 ]; then
-  # Seconds (wall, then user + system) of one batch on one thread with the options given.
-  time_options() {
-    rm -rf "$work/out"
-    mkdir "$work/out"
-    sync
-    warm
-    local start end
-    start=$(now)
-    /usr/bin/time -f "%U %S" -o "$work/cpu" "$build/cif2at-batch" --jobs 1 --out "$work/out" "$@" "$work/cifs" \
-      2>"$work/batch.err" || { cat "$work/batch.err" >&2; exit 1; }
-    end=$(now)
-    echo "$(seconds "$start" "$end") $(awk '{ print $1 + $2 }' "$work/cpu")"
-  }
   for _ in $(seq "$runs"); do
-    echo "plain $(time_options)"
-    echo "with $(time_options "${options[@]}")"
+    echo "plain $(time_batch 1 fresh) $(cpu_seconds)"
+    echo "with $(time_batch 1 fresh "${options[@]}") $(cpu_seconds)"
   done >"$work/times"
   tail -n 1 "$work/batch.err" | sed 's/^/last batch with the options: /'
   echo "$count files, median of $runs alternating runs each, --jobs 1; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -11,8 +11,21 @@
 #include <string_view>
 
 #include "cif2at/failure.hpp"
+#include "cif2at/records.hpp"
 
 namespace cif2at::testing {
+
+// An atom site as the stages take it.
+inline AtomSite site(const char* label, const char* symbol, float x, float y, float z, int species = 0) {
+  AtomSite s;
+  s.label = Label(label);
+  s.type_symbol = Label(symbol);
+  s.x = x;
+  s.y = y;
+  s.z = z;
+  s.species = species;
+  return s;
+}
 
 // The failure that `action` raises, if any.
 template <class Action>

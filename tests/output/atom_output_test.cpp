@@ -9,17 +9,6 @@
 namespace cif2at {
 namespace {
 
-AtomSite site(const char* label, const char* symbol, int species, float x, float y, float z) {
-  AtomSite s;
-  s.label = Label(label);
-  s.type_symbol = Label(symbol);
-  s.species = species;
-  s.x = x;
-  s.y = y;
-  s.z = z;
-  return s;
-}
-
 std::string atom_lines(const AtomTable& atoms, const ControlSettings& settings) {
   StringSink file;
   RecordWriter writer(file);
@@ -29,7 +18,7 @@ std::string atom_lines(const AtomTable& atoms, const ControlSettings& settings) 
 
 TEST(AtomOutput, EveryCopyModeWithAndWithoutTranslation) {
   // Zn2 at (0.625, 0.75, 0.5), base (1, 1, 1); translated by (0.5, 0.5, 0.5) when asked.
-  const AtomTable atoms{site("Zn2", "Zn2+", 1, 0.625f, 0.75f, 0.5f)};
+  const AtomTable atoms{testing::site("Zn2", "Zn2+", 0.625f, 0.75f, 0.5f, 1)};
   const std::string read_as = "   1    0.62500   0.75000   0.50000    Zn2  Zn2+\n";
   const std::string shifted = "   1    1.12500   1.25000   1.00000    Zn2  Zn2+\n";
   struct Case {
@@ -67,7 +56,7 @@ TEST(AtomOutput, EveryCopyModeWithAndWithoutTranslation) {
 }
 
 TEST(AtomOutput, TranslationFlagAndArithmetic) {
-  const AtomTable atoms{site("Se2", "Se2-", 2, 0.625f, 0.75f, 0.875f)};
+  const AtomTable atoms{testing::site("Se2", "Se2-", 0.625f, 0.75f, 0.875f, 2)};
   ControlSettings settings;
   settings.shift = {0, 0, 0.5f};
   EXPECT_EQ(atom_lines(atoms, settings), "   2    0.62500   0.75000   0.87500    Se2  Se2-\n");  // flag 0: no shift

@@ -15,15 +15,7 @@ namespace {
 constexpr int kFm3m = 523;
 constexpr std::size_t kNoLimit = 100000;
 
-AtomSite site(const char* label, const char* symbol, float x, float y, float z) {
-  AtomSite s;
-  s.label = Label(label);
-  s.type_symbol = Label(symbol);
-  s.x = x;
-  s.y = y;
-  s.z = z;
-  return s;
-}
+using testing::site;
 
 std::vector<SymmetryOperator> operators(const std::vector<const char*>& texts) {
   std::vector<SymmetryOperator> result;
