@@ -122,11 +122,19 @@ TEST(Limits, AtomsAndSpeciesAboveAndBelowTheCount) {
       {{{"in.cif", nacl}}, "--fill-cell --max-species 2", nullptr},
       {{{"in.cif", nacl}},
        "--fill-cell --max-species 1",
-       "in.cif: more than 1 species: type symbol 'Cl' would be the 2nd"},
-      {{{"in.cif", nacl}}, "--max-atoms 1", "in.cif:16: more than 1 atom sites"},  // the listed sites
-      {{{"in.cif", sites(201, 1)}}, "", "in.cif:205: more than 200 atom sites"},
+       "in.cif:16: atom 'Cl1': type symbol 'Cl' would be species 2, over the limit: the limit is 1 species (found "
+       "before it: Na)"},
+      {{{"in.cif", nacl}},
+       "--max-atoms 1",
+       "in.cif:16: atom site 2 of 2 is over the limit: the limit is 1 atom sites"},  // the listed sites
+      {{{"in.cif", sites(201, 1)}},
+       "",
+       "in.cif:205: atom site 201 of 201 is over the limit: at.dat holds at most 200 atom sites"},
       {{{"in.cif", sites(201, 1)}}, "--max-atoms 201", nullptr},
-      {{{"in.cif", sites(11, 11)}}, "", "in.cif: more than 10 species: type symbol 'E10' would be the 11th"},
+      {{{"in.cif", sites(11, 11)}},
+       "",
+       "in.cif:15: atom 'A10': type symbol 'E10' would be species 11, over the limit: at.dat holds at most 10 "
+       "species (found before it: E0, E1, E2, E3, E4, E5, E6, E7, E8, E9)"},
       {{{"in.cif", sites(11, 11)}}, "--max-species 11", nullptr},
   };
   for (const Case& c : cases) {
