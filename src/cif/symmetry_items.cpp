@@ -7,25 +7,21 @@
 #include <vector>
 
 #include "cif/cif_structure.hpp"
+#include "cif/data_names.hpp"
 #include "cif2at/failure.hpp"
-#include "common/ascii.hpp"
 
 namespace cif2at {
 
 namespace {
 
-using Names = std::array<std::string_view, 4>;
+using Names = std::array<std::string_view, 2>;
 
-// Each item in the current dictionary's spelling, its dotted form, and the
-// older _symmetry_ spellings that most files still write.
-constexpr Names kOperatorNames = {"_space_group_symop_operation_xyz", "_space_group_symop.operation_xyz",
-                                  "_symmetry_equiv_pos_as_xyz", "_symmetry_equiv.pos_as_xyz"};
-constexpr Names kHallNames = {"_space_group_name_hall", "_space_group.name_hall", "_symmetry_space_group_name_hall",
-                              "_symmetry.space_group_name_hall"};
-constexpr Names kHermannMauguinNames = {"_space_group_name_h-m_alt", "_space_group.name_h-m_alt",
-                                        "_symmetry_space_group_name_h-m", "_symmetry.space_group_name_h-m"};
-constexpr Names kNumberNames = {"_space_group_it_number", "_space_group.it_number", "_symmetry_int_tables_number",
-                                "_symmetry.int_tables_number"};
+// Each item by its name in the current dictionary and by the older _symmetry_
+// name that most files still write, each in either spelling (names_item).
+constexpr Names kOperatorNames = {"_space_group_symop.operation_xyz", "_symmetry_equiv.pos_as_xyz"};
+constexpr Names kHallNames = {"_space_group.name_Hall", "_symmetry.space_group_name_Hall"};
+constexpr Names kHermannMauguinNames = {"_space_group.name_H-M_alt", "_symmetry.space_group_name_H-M"};
+constexpr Names kNumberNames = {"_space_group.IT_number", "_symmetry.Int_Tables_number"};
 
 // The largest conventional setting has 192 operators; a supercell may list
 // several times that. The bounds keep the memory of a hostile file small.
@@ -34,14 +30,20 @@ constexpr std::size_t kMaxTextLength = 256;
 
 bool is_one_of(std::string_view name, const Names& names) {
   for (const std::string_view candidate : names) {
-    if (iequals(name, candidate)) return true;
+    if (names_item(name, candidate)) return true;
   }
   return false;
 }
 
-bool is_no_value(std::string_view text) { return text == "?" || text == "."; }
+bool is_no_value(const CifToken& value) {
+  return value.form == ValueForm::Text && (value.text == "?" || value.text == ".");
+}
 
 ItemText item_text(const CifReader& cif, std::string_view name, const CifToken& value) {
+  if (value.form != ValueForm::Text) {
+    throw Failure(FailureKind::BadValue, cif.file_name(), value.line,
+                  std::string(name) + ": expected a text, found " + value_in_message(value.form, value.text));
+  }
   if (value.text.size() > kMaxTextLength) {
     throw Failure(FailureKind::BadValue, cif.file_name(), value.line,
                   std::string(name) + ": a value of more than " + std::to_string(kMaxTextLength) + " characters");
@@ -50,7 +52,7 @@ ItemText item_text(const CifReader& cif, std::string_view name, const CifToken& 
 }
 
 void add_operator(SymmetryItems& items, const CifReader& cif, std::string_view name, const CifToken& value) {
-  if (is_no_value(value.text)) return;
+  if (is_no_value(value)) return;
   if (items.operators.size() == kMaxOperators) {
     throw Failure(FailureKind::BadValue, cif.file_name(), value.line,
                   "more than " + std::to_string(kMaxOperators) + " symmetry operators");
@@ -94,7 +96,7 @@ SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
                                         : is_one_of(name, kHermannMauguinNames) ? &items.hermann_mauguin
                                         : is_one_of(name, kNumberNames)         ? &items.number
                                                                                 : nullptr;
-        if (slot != nullptr && !slot->has_value() && !is_no_value(value->text)) *slot = item_text(cif, name, *value);
+        if (slot != nullptr && !slot->has_value() && !is_no_value(*value)) *slot = item_text(cif, name, *value);
         break;
       }
       case TokenKind::Loop: {

@@ -82,6 +82,8 @@ TEST(SymmetryItems, ALoopCutShortOrAnEndlessValueIsRefused) {
   EXPECT_EQ(
       testing::diagnostic_of([] { read_items("data_a\n_space_group_name_Hall '" + std::string(300, 'P') + "'\n"); }),
       "cif2at: a.cif:2: _space_group_name_Hall: a value of more than 256 characters");
+  EXPECT_EQ(testing::diagnostic_of([] { read_items("#\\#CIF_2.0\ndata_a\n_space_group.name_H-M_alt ['P' '1']\n"); }),
+            "cif2at: a.cif:3: _space_group.name_H-M_alt: expected a text, found a list");
 }
 
 }  // namespace
