@@ -36,11 +36,16 @@ TEST(DataBlocks, FindsABlockByNameInAnyCaseAndStopsAtItsStart) {
   EXPECT_EQ(find_data_block(cif, "PHASE1").line, 4);
   EXPECT_EQ(cif.next().text, "_cell_length_a");
 
-  for (const auto& [name, message] :
-       {std::pair{"global", "cif2at: a.cif:2: data block 'global' holds no _cell_length_a"},
-        std::pair{"phase", "cif2at: a.cif: no data block named 'phase'"}}) {
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"global", "cif2at: a.cif:2: data block 'global' holds no _cell_length_a"},
+      {"phase", "cif2at: a.cif: no data block named 'phase'"},
+  };
+  for (const Case& c : cases) {
     cif.seek(CifMark{});
-    EXPECT_EQ(testing::diagnostic_of([&] { find_data_block(cif, name); }), message);
+    EXPECT_EQ(testing::diagnostic_of([&] { find_data_block(cif, c.name); }), c.message);
   }
 }
 
