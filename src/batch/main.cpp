@@ -16,6 +16,7 @@
 #include "batch/convert_file.hpp"
 #include "batch/progress.hpp"
 #include "cif2at/failure.hpp"
+#include "common/standard_streams.hpp"
 
 namespace {
 
@@ -103,6 +104,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!open_closed_standard_descriptors()) return 2;
   const ParsedArguments parsed = parse_arguments({argv + 1, static_cast<std::size_t>(argc - 1)});
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", kBatchProgram, visible(parsed.error).c_str(), kShortUsage);
