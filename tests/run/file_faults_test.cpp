@@ -4,11 +4,7 @@
 // a device that is always full, a working directory that no longer exists, a
 // directory flagged immutable, a limit on the size of files.
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -96,30 +92,6 @@ TEST(FileFaults, EachNamesTheFileAndLeavesAtDatAsFarAsTheRunGot) {
   EXPECT_EQ(fs::read_symlink(dir.path() / "at.dat"), "/dev/full");
 }
 
-// Sets the immutable flag of a directory for its lifetime: no file can be
-// created in it, not even by root, while its files can still be read and written.
-class ImmutableDirectory {
- public:
-  explicit ImmutableDirectory(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
-    set_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0 && set_flags(flags_ | FS_IMMUTABLE_FL);
-  }
-  ~ImmutableDirectory() {
-    if (set_) set_flags(flags_);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ImmutableDirectory(const ImmutableDirectory&) = delete;
-  ImmutableDirectory& operator=(const ImmutableDirectory&) = delete;
-
-  bool set() const { return set_; }
-
- private:
-  bool set_flags(int flags) { return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0; }
-
-  int fd_;
-  int flags_ = 0;
-  bool set_ = false;
-};
-
 TEST(FileFaults, AFileThatMustBeCreatedWhereNoneCanBe) {
   const std::string cif = fixture("zns_example.cif");
   struct Case {
@@ -137,7 +109,7 @@ TEST(FileFaults, AFileThatMustBeCreatedWhereNoneCanBe) {
   for (const Case& c : cases) {
     const WorkDir dir;
     for (const auto& [name, text] : c.files) dir.write(name, text);
-    const ImmutableDirectory immutable(dir.path());
+    const testing::ImmutableDirectory immutable(dir.path());
     if (!immutable.set()) GTEST_SKIP() << "the file system of " << dir.path() << " has no immutable flag";
     expect_failure(dir.run(), c.err, c.files, c.name);
   }
