@@ -21,16 +21,11 @@ namespace cif2at {
 
 namespace {
 
-File open_for_reading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) refuse_file(path, "cannot open", errno);
-  return File(file);
-}
-
 // The lines of one conversion, gathered in memory: nothing reaches the disk
 // unless the whole conversion succeeds, and then in one write.
 std::string convert_in_memory(const BatchJob& job, const ControlSettings& settings) {
-  const File input = open_for_reading(job.input.string());
+  // Checked again here: the input listed as a file may have been replaced since by a FIFO.
+  const File input = open_regular_input(job.input.string());
   LineSource cif(input.get(), job.input.string());
   StringSink out;
   convert(cif, settings, out);
@@ -109,7 +104,7 @@ void make_directories(const std::filesystem::path& directory) {
 }  // namespace
 
 ControlSettings read_shared_control(const std::string& path) {
-  const File file = open_for_reading(path);
+  const File file = open_regular_input(path);
   LineSource source(file.get(), path);
   return read_control_settings(source);
 }
