@@ -184,6 +184,24 @@ TEST(WildInput, QuotesAndTextFieldsLeftOpen) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(WildInput, LabelsKeepWholeUtf8CharactersAndRefuseControlCharacters) {
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string printable = "labels and type symbols must be printable text\n";
+  const Case cases[] = {
+      {"four bytes, two of them one character", kCell + kLoop + "Zn\xC3\xA9 Zn 0.125 0.25 0\n", "", 0, "",
+       kCellLine + "   1    0.12500   0.25000   0.00000    Zn\xC3\xA9 Zn  \n\n    1    1    1\n"},
+      {"a character across the fourth byte", kCell + kLoop + "Zn1\xC3\xA9 " + euro + euro + " 0.125 0.25 0\n", "", 0,
+       "", kCellLine + "   1    0.12500   0.25000   0.00000    Zn1  " + euro + " \n\n    1    1    1\n"},
+      {"an escape in a quoted label", kCell + kLoop + "'Zn\x1B[1m' Zn 0.125 0.25 0\n", "", 1,
+       "cif2at: atom.cif:5: atom 'Zn\\x1B[1m': _atom_site_label holds a control character: " + printable, kCellLine},
+      {"a tab in a quoted type symbol on the row's second line", kCell + kLoop + "Zn1\n'Zn\t2' 0.125 0.25 0\n", "", 1,
+       "cif2at: atom.cif:6: atom 'Zn1': _atom_site_type_symbol holds a control character: " + printable, kCellLine},
+      {"a delete character after the fourth byte", kCell + kLoop + "Zn1ab\x7F Zn 0.125 0.25 0\n", "", 1,
+       "cif2at: atom.cif:5: atom 'Zn1ab\\x7F': _atom_site_label holds a control character: " + printable, kCellLine},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(WildInput, Latin1BytesAreKeptAsTheyAre) {
   const std::string label_only = "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
   const Case cases[] = {
