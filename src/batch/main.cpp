@@ -94,6 +94,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
         std::fprintf(stderr, "%s\n", describe(*outcome, kBatchProgram).c_str());
       },
       [&](const BatchProgress& progress) { display.update(progress); },
+      nullptr,  // every job runs
   };
   run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
