@@ -6,9 +6,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cif2at {
+
+inline constexpr std::string_view kOutputEnding = ".at.dat";  // of every output's name
 
 struct BatchInput {
   std::filesystem::path path;  // as the command line or the directory search gives it

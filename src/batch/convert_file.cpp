@@ -11,6 +11,7 @@
 #include <new>
 #include <system_error>
 
+#include "batch/temporary_files.hpp"
 #include "common/file.hpp"
 #include "control/control_file.hpp"
 #include "pipeline/conversion.hpp"
@@ -43,11 +44,9 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-// A temporary file beside the output, hidden and never ending in ".cif", so
-// that a later search of the directory does not take it for an input.
 void rename_into_place(const std::filesystem::path& output, const std::string& text, mode_t mode) {
   const std::string name = output.string();
-  std::string temporary = (output.parent_path() / ("." + output.filename().string() + ".XXXXXX")).string();
+  std::string temporary = temporary_template(output);
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) refuse_file(name, "cannot create", errno);
   auto give_up = [&](const char* what) {

@@ -14,6 +14,7 @@
 #include "batch/batch_inputs.hpp"
 #include "batch/batch_runner.hpp"
 #include "batch/convert_file.hpp"
+#include "batch/output_directories.hpp"
 #include "batch/progress.hpp"
 #include "cif2at/failure.hpp"
 #include "common/standard_streams.hpp"
@@ -78,6 +79,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   std::optional<std::filesystem::path> out_dir;
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
+  prepare_output_directories(result.jobs);
   return result;
 }
 
