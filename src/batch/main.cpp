@@ -14,6 +14,7 @@
 #include "batch/batch_inputs.hpp"
 #include "batch/batch_runner.hpp"
 #include "batch/convert_file.hpp"
+#include "batch/interruption.hpp"
 #include "batch/output_directories.hpp"
 #include "batch/progress.hpp"
 #include "cif2at/failure.hpp"
@@ -50,7 +51,8 @@ constexpr const char* kHelp =
     "some. On a terminal a progress line, kept narrower than the terminal, is\n"
     "redrawn in place. Exit status: 0 all converted, 1 some failed, 2 nothing done\n"
     "(a usage error, or a control file, output directory or input that cannot be\n"
-    "used).\n"
+    "used), 130 or 143 after Ctrl-C or SIGTERM, which start no further conversion\n"
+    "and let those running finish.\n"
     "\n"
     "Not read: symmetry operators (only the sites listed are written; see\n"
     "--fill-cell), occupancies (every site listed is written), Cartesian\n"
@@ -96,11 +98,20 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
         std::fprintf(stderr, "%s\n", describe(*outcome, kBatchProgram).c_str());
       },
       [&](const BatchProgress& progress) { display.update(progress); },
-      nullptr,  // every job runs
+      [] { return interruption_signal() != 0; },
   };
-  run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
+  catch_interruptions();
+  const std::size_t started = run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", plan.jobs.size() - failed, failed);
+  const int signal = interruption_signal();
+  if (signal != 0) {
+    if (!quiet) {
+      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started\n", started - failed, failed,
+                   plan.jobs.size() - started);
+    }
+    return 128 + signal;  // as a shell reports a program ended by the signal
+  }
+  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", started - failed, failed);
   return failed == 0 ? 0 : 1;
 }
 
@@ -132,7 +143,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kBatchProgram);
     return 2;
-  } catch (const std::exception& error) {  // such as threads that cannot be started
+  } catch (const std::exception& error) {  // any other failure of the library, reported rather than aborting
     std::fprintf(stderr, "%s: %s\n", kBatchProgram, error.what());
     return 2;
   }
