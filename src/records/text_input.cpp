@@ -12,6 +12,14 @@ namespace cif2at {
 
 namespace {
 
+#ifdef CIF2AT_SMALL_READS
+// The fuzz build reads a few bytes at a time and refuses lines of more than
+// a few hundred, so that its short inputs cross refills, grow the buffer and
+// reach the line limit.
+constexpr std::size_t kBufferSize = 16;
+constexpr std::size_t kFirstReadSize = 5;
+constexpr std::size_t kLineLimit = 300;
+#else
 // Large enough that reads cost little beside the copying; small enough that
 // a short file does not pay for pages it never fills.
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -21,6 +29,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 constexpr std::size_t kFirstReadSize = std::size_t{1} << 14;
 
 constexpr std::size_t kLineLimit = kMaxLineLength;
+#endif
 
 }  // namespace
 
