@@ -6,6 +6,7 @@
 #
 #   bench/run.sh [SIZES...]        default sizes: 1 10 100
 set -euo pipefail
+source "$(dirname "$0")/inputs.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 data=${BENCH_DIR:-$(mktemp -d)}
@@ -38,10 +39,7 @@ peak_kb() {
 printf "%-10s %6s %10s %10s %7s %10s\n" layout MB "cif2at s" "wc -l s" ratio "peak KB"
 for size in ${sizes[*]}; do
   for layout in typical textfield loops; do
-    dir="$data/$layout-$size"
-    mkdir -p "$dir"
-    [ -f "$dir/atom.cif" ] || python3 "$root/bench/make_cif.py" "$size" "$layout" >"$dir/atom.cif"
-    cat "$dir/atom.cif" >/dev/null  # into the page cache
+    dir=$(bench_input "$data" "$size" "$layout")  # in the page cache
     program=$(best_seconds "$dir" "$build/cif2at")
     wc=$(best_seconds "$dir" wc -l atom.cif)
     peak=$(peak_kb "$dir" "$build/cif2at")

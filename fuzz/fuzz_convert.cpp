@@ -4,7 +4,10 @@
 // and the bytes of "zelkor.dat"; without the mark "zelkor.dat" is empty.
 // A Failure is an expected outcome; anything else that escapes, every
 // sanitizer report, a diagnostic that is not one short readable line and an
-// at.dat that ends inside a line are faults.
+// at.dat that ends inside a line are faults. The line reader of this build
+// reads a few bytes at a time and takes lines of at most a few hundred (see
+// fuzz/CMakeLists.txt), so that short inputs cross its refills, grow its
+// buffer and reach its line limit.
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -25,6 +25,12 @@ done
   sed 1d tests/data/zns_example.cif
 } >"$corpus/reflections_before_atoms"
 
+# Lines longer than the fuzz build's line limit: in a text field, which is
+# passed over, and in a comment, which is refused.
+long=$(printf '%0400d' 0)
+{ printf 'data_long\n_details\n;\n%s\n;\n' "$long"; sed 1d tests/data/zns_example.cif; } >"$corpus/long_text_field_line"
+{ printf '#%s\n' "$long"; cat tests/data/zns_example.cif; } >"$corpus/long_comment_line"
+
 control() {  # NAME TEXT: the example structure with TEXT as "zelkor.dat"
   { shorten tests/data/zns_example.cif; printf '%s%s' "$mark" "$2"; } >"$corpus/zns_example.$1"
 }

@@ -1,6 +1,11 @@
 #include "test_support.hpp"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -65,22 +70,50 @@ WorkDir::~WorkDir() {
   fs::remove_all(root_, ignored);
 }
 
-RunResult WorkDir::run_program(const std::string& program, const std::string& arguments,
-                               const std::string& before) const {
-  const std::string command = "cd '" + path_.string() + "' && " + (before.empty() ? "" : before + " && ") + "'" +
-                              program + "' " + arguments + " >'" + (root_ / "stdout").string() + "' 2>'" +
-                              (root_ / "stderr").string() + "'";
-  const int raw = std::system(command.c_str());
+void WorkDir::write(const std::string& name, std::string_view text) const {
+  fs::create_directories((path_ / name).parent_path());
+  write_file(path_ / name, text);
+}
+
+RunResult WorkDir::run_program(const std::string& program, const std::string& arguments, const std::string& before,
+                               const std::string& redirections) const {
+  const std::string command = "cd '" + path_.string() + "' && " + (before.empty() ? "" : before + " && ") +
+                              "timeout -s KILL " + std::to_string(kRunTimeout) + " '" + program + "' " + arguments +
+                              " >'" + (root_ / "stdout").string() + "' 2>'" + (root_ / "stderr").string() + "' " +
+                              redirections;
   RunResult result;
+  const pid_t shell = ::fork();
+  if (shell < 0) throw std::runtime_error("fork failed");
+  if (shell == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  // The usage of the shell includes that of the processes it waited for: the program's.
+  if (::wait4(shell, &raw, 0, &usage) != shell) throw std::runtime_error("wait4 failed");
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.peak_kb = usage.ru_maxrss;
   result.out = read_file(root_ / "stdout");
   result.err = read_file(root_ / "stderr");
   if (!fs::exists(path_)) return result;  // removed by `before`
   for (const auto& entry : fs::directory_iterator(path_)) {
-    if (entry.is_regular_file()) result.files[entry.path().filename().string()] = read_file(entry.path());
+    if (entry.symlink_status().type() == fs::file_type::regular)
+      result.files[entry.path().filename().string()] = read_file(entry.path());
   }
   return result;
 }
+
+ImmutableDirectory::ImmutableDirectory(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+  set_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0 && set_flags(flags_ | FS_IMMUTABLE_FL);
+}
+
+ImmutableDirectory::~ImmutableDirectory() {
+  if (set_) set_flags(flags_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ImmutableDirectory::set_flags(int flags) { return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0; }
 
 std::map<std::string, std::string> files_below(const fs::path& directory) {
   std::map<std::string, std::string> files;

@@ -74,15 +74,33 @@ std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view text);
 std::string fixture(std::string_view name);  // a file of tests/data
 
-// The files a run leaves in its directory, by name, and what it printed.
+// The regular files a run leaves in its directory (not links), by name, and what it printed.
 struct RunResult {
   int status = -1;
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;
+  long peak_kb = 0;  // the most memory the program held at once (its resident set), in KiB
 
   std::optional<std::string> file(const std::string& name) const;
 };
+
+inline constexpr int kRunTimeout = 120;  // seconds
+
+// The most memory a run may hold, whatever its input. Runs built with the
+// address sanitizer hold more for its own purposes and are not measured.
+inline constexpr long kMostMemoryKb = 64 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
 
 // A fresh working directory, removed afterwards.
 class WorkDir {
@@ -93,19 +111,45 @@ class WorkDir {
   WorkDir& operator=(const WorkDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, std::string_view text) const { write_file(path_ / name, text); }
+  // Writes the file `name` ("sub/x.cif"), making the directories it needs.
+  void write(const std::string& name, std::string_view text) const;
 
   // Runs the program in this directory with `arguments` (a shell word list),
-  // after the shell commands `before`, run in the directory too.
+  // after the shell commands `before`, run in the directory too. A program
+  // that runs longer than kRunTimeout is killed (status 137), so that a
+  // program that hangs fails its test rather than holding up the others.
   RunResult run(const std::string& arguments = {}, const std::string& before = {}) const {
     return run_program(CIF2AT_BINARY, arguments, before);
   }
   // The same for another program; the files are those of this directory only.
-  RunResult run_program(const std::string& program, const std::string& arguments, const std::string& before = {}) const;
+  // `redirections` come after those that capture the streams ("2>&-" closes
+  // standard error, whose text is then empty).
+  RunResult run_program(const std::string& program, const std::string& arguments, const std::string& before = {},
+                        const std::string& redirections = {}) const;
 
  private:
   std::filesystem::path root_;  // holds the working directory and the captured streams
   std::filesystem::path path_;
+};
+
+// Sets the immutable flag of a directory for its lifetime: no file can be
+// created in it, not even by root, while its files can still be read and
+// written. Not every file system has the flag: see set().
+class ImmutableDirectory {
+ public:
+  explicit ImmutableDirectory(const std::filesystem::path& path);
+  ~ImmutableDirectory();
+  ImmutableDirectory(const ImmutableDirectory&) = delete;
+  ImmutableDirectory& operator=(const ImmutableDirectory&) = delete;
+
+  bool set() const { return set_; }
+
+ private:
+  bool set_flags(int flags);
+
+  int fd_;
+  int flags_ = 0;
+  bool set_ = false;
 };
 
 // Every regular file below `directory`, by its path relative to it ("sub/x.cif").

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kCifEnding = ".cif";
-constexpr std::string_view kOutputEnding = ".at.dat";
 
 bool has_cif_ending(std::string_view name) { return iends_with(name, kCifEnding); }
 

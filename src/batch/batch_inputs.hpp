@@ -11,6 +11,8 @@
 
 namespace cif2at {
 
+inline constexpr std::string_view kOutputEnding = ".at.dat";  // of every output's name
+
 struct BatchInput {
   std::filesystem::path path;  // as the command line or the directory search gives it
   // Its place below the PATH it was found under ("a/x.cif" for structures/a/x.cif

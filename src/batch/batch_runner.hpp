@@ -28,6 +28,7 @@ struct BatchCallbacks {
   std::function<JobOutcome(std::size_t job)> work;                         // on a worker thread
   std::function<void(std::size_t job, const JobOutcome& outcome)> report;  // on the caller's thread
   std::function<void(const BatchProgress& progress)> tick;                 // on the caller's thread
+  std::function<bool()> stopping;  // on any thread; none or false: every job runs
 };
 
 // Runs work(i) for every job i below `count` on `threads` threads (at most
@@ -35,7 +36,13 @@ struct BatchCallbacks {
 // within a `tick_interval` of job i and every job before it being done, so
 // what is reported never depends on the number of threads or their timing.
 // tick() comes once every `tick_interval` while the jobs run, and at the end.
-void run_in_order(std::size_t count, unsigned threads, const BatchCallbacks& callbacks,
-                  std::chrono::milliseconds tick_interval);
+//
+// Threads that cannot be started are done without: the jobs run on those
+// that could, or, when none could, on the calling thread. Once stopping()
+// is true no further job starts; the jobs that have started finish and are
+// reported. Returns the number of jobs started, the first ones: `count`
+// unless stopped.
+std::size_t run_in_order(std::size_t count, unsigned threads, const BatchCallbacks& callbacks,
+                         std::chrono::milliseconds tick_interval);
 
 }  // namespace cif2at

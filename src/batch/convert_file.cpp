@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "batch/temporary_files.hpp"
 #include "cif/cif_reader.hpp"
 #include "cif/data_blocks.hpp"
 #include "common/file.hpp"
@@ -23,12 +24,6 @@
 namespace cif2at {
 
 namespace {
-
-File open_for_reading(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) refuse_file(path, "cannot open", errno);
-  return File(file);
-}
 
 // The lines of one conversion, gathered in memory: nothing reaches the disk
 // unless the whole conversion succeeds, and then in one write.
@@ -49,11 +44,9 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-// A temporary file beside the output, hidden and never ending in ".cif", so
-// that a later search of the directory does not take it for an input.
 void rename_into_place(const std::filesystem::path& output, const std::string& text, mode_t mode) {
   const std::string name = output.string();
-  std::string temporary = (output.parent_path() / ("." + output.filename().string() + ".XXXXXX")).string();
+  std::string temporary = temporary_template(output);
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) refuse_file(name, "cannot create", errno);
   auto give_up = [&](const char* what) {
@@ -161,7 +154,7 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
 }  // namespace
 
 ControlSettings read_shared_control(const std::string& path) {
-  const File file = open_for_reading(path);
+  const File file = open_regular_input(path);
   LineSource source(file.get(), path);
   return read_control_settings(source);
 }
@@ -174,7 +167,8 @@ mode_t new_file_mode() {
 
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   try {
-    const File input = open_for_reading(job.input.string());
+    // Checked again here: the input listed as a file may have been replaced since by a FIFO.
+    const File input = open_regular_input(job.input.string());
     LineSource source(input.get(), job.input.string());
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);

@@ -14,8 +14,11 @@
 #include "batch/batch_inputs.hpp"
 #include "batch/batch_runner.hpp"
 #include "batch/convert_file.hpp"
+#include "batch/interruption.hpp"
+#include "batch/output_directories.hpp"
 #include "batch/progress.hpp"
 #include "cif2at/failure.hpp"
+#include "common/standard_streams.hpp"
 #include "output/atom_output.hpp"
 #include "symmetry/whole_cell.hpp"
 
@@ -71,7 +74,9 @@ constexpr const char* kHelp =
     "without a CIF is a usage error, unless another PATH has some. On a terminal a\n"
     "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
     "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
-    "control file, output directory or input that cannot be used).\n"
+    "control file, output directory or input that cannot be used), 130 or 143\n"
+    "after Ctrl-C or SIGTERM, which start no further conversion and let those\n"
+    "running finish.\n"
     "\n"
     "Not read: occupancies (every site listed is written) and Cartesian\n"
     "coordinates.\n";
@@ -111,6 +116,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   std::optional<std::filesystem::path> out_dir;
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
+  prepare_output_directories(result.jobs);
   return result;
 }
 
@@ -130,9 +136,19 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
         }
       },
       [&](const BatchProgress& progress) { display.update(progress); },
+      [] { return interruption_signal() != 0; },
   };
-  run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
+  catch_interruptions();
+  const std::size_t started = run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
+  const int signal = interruption_signal();
+  if (signal != 0) {
+    if (!quiet) {
+      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started\n", converted, failed,
+                   plan.jobs.size() - started);
+    }
+    return 128 + signal;  // as a shell reports a program ended by the signal
+  }
   if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", converted, failed);
   return failed == 0 ? 0 : 1;
 }
@@ -140,6 +156,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!open_closed_standard_descriptors()) return 2;
   const ParsedArguments parsed = parse_arguments({argv + 1, static_cast<std::size_t>(argc - 1)});
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", kBatchProgram, visible(parsed.error).c_str(), kShortUsage);
@@ -164,7 +181,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kBatchProgram);
     return 2;
-  } catch (const std::exception& error) {  // such as threads that cannot be started
+  } catch (const std::exception& error) {  // any other failure of the library, reported rather than aborting
     std::fprintf(stderr, "%s: %s\n", kBatchProgram, error.what());
     return 2;
   }

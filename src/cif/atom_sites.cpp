@@ -1,5 +1,6 @@
 #include "cif/atom_sites.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "cif/data_names.hpp"
 #include "cif/elements.hpp"
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
+#include "common/utf8.hpp"
 
 namespace cif2at {
 
@@ -143,16 +146,34 @@ std::string_view type_symbol_of(const Row& row, const Columns& columns, const st
                     "as Fe1 or O2a do");
 }
 
+// A label or a type symbol is written to at.dat as it stands, where a control
+// character would break the fixed columns or act on the terminal that shows them.
+void refuse_control_characters(const Field& field, const std::string& name, const Row& row, const std::string& file) {
+  if (std::none_of(field.text.begin(), field.text.end(), [](char c) { return is_control(c); })) return;
+  throw Failure(FailureKind::BadValue, file, field.line,
+                "atom " + in_quotes(row.label.text) + ": " + name +
+                    " holds a control character: labels and type symbols must be printable text");
+}
+
+// Its first four bytes, or fewer where the fourth would split a UTF-8 character,
+// so that at.dat stays UTF-8 when the CIF is; the field is padded with blanks.
+Label fixed_label(std::string_view text) {
+  return Label(text.substr(0, utf8_prefix_length(text, static_cast<std::size_t>(kLabelWidth))));
+}
+
 AtomSite to_site(const Row& row, const Columns& columns, const std::string& file) {
   if (row.label.form != ValueForm::Text) {
     throw Failure(FailureKind::BadValue, file, row.label.line,
                   item_name(kLabelName, columns.dotted) + ": expected a label, found " +
                       value_in_message(row.label.form, row.label.text));
   }
+  refuse_control_characters(row.label, item_name(kLabelName, columns.dotted), row, file);
+  const std::string_view type_symbol = type_symbol_of(row, columns, file);
+  refuse_control_characters(row.type_symbol, item_name(kTypeSymbolName, columns.dotted), row, file);
   AtomSite site;
   site.line = row.line;
-  site.label = Label(row.label.text);
-  site.type_symbol = Label(type_symbol_of(row, columns, file));
+  site.label = fixed_label(row.label.text);
+  site.type_symbol = fixed_label(type_symbol);
   const std::array<float*, 3> targets{&site.x, &site.y, &site.z};
   for (std::size_t axis = 0; axis < 3; ++axis) {
     const Field& fract = row.fract[axis];

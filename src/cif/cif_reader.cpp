@@ -30,15 +30,6 @@ std::string_view without_byte_order_mark(std::string_view line) {
   return line;
 }
 
-// A CR or a NUL byte would become part of a value. A NUL byte is never text: a
-// damaged file, or one in UTF-16.
-void check_line_bytes(std::string_view line, const LineSource& source) {
-  refuse_lone_cr(line, source);
-  if (line.find('\0') == std::string_view::npos) return;
-  throw Failure(FailureKind::BadValue, source.name(), source.line_number(),
-                "a NUL byte: the file is not ASCII or UTF-8 text");
-}
-
 }  // namespace
 
 namespace {
@@ -72,7 +63,6 @@ bool CifReader::next_line() {
     line_ = without_byte_order_mark(line_);
     cif2_ = line_.starts_with(kCif2Magic);
   }
-  check_line_bytes(line_, source_);
   pos_ = resume_column_;
   resume_column_ = 0;
   have_line_ = true;

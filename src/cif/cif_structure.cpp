@@ -1,7 +1,9 @@
 #include "cif/cif_structure.hpp"
-#include "common/ascii.hpp"
+
+#include <string>
 
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 
@@ -15,7 +17,11 @@ std::optional<CifToken> read_item_value(CifReader& cif) {
 std::vector<std::string> read_loop_names(CifReader& cif) {
   std::vector<std::string> names;
   for (CifToken token = cif.next(); token.kind == TokenKind::Name; token = cif.next()) {
-    names.push_back(to_lower(token.text));
+    if (names.size() == kMaxLoopNames) {
+      throw Failure(FailureKind::BadValue, cif.file_name(), token.line,
+                    "a loop with more than " + std::to_string(kMaxLoopNames) + " data names");
+    }
+    names.push_back(to_lower(token.text.substr(0, kKeptNameLength)));
   }
   cif.put_back();
   return names;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
+#include "common/utf8.hpp"
 
 namespace cif2at {
 
@@ -15,13 +17,12 @@ constexpr std::size_t kQuotedLength = 40;
 std::string visible(std::string_view text) {
   std::string shown;
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 0x20 && byte != 0x7F) || c == '\t') {
+    if (!is_control(c) || c == '\t') {
       shown += c;
       continue;
     }
     char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
     shown += escape;
   }
   return shown;
@@ -29,9 +30,7 @@ std::string visible(std::string_view text) {
 
 std::string in_quotes(std::string_view value) {
   if (value.size() <= kQuotedLength) return "'" + std::string(value) + "'";
-  std::size_t cut = kQuotedLength;
-  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
-  return "'" + std::string(value.substr(0, cut)) + "...'";
+  return "'" + std::string(value.substr(0, utf8_prefix_length(value, kQuotedLength))) + "...'";
 }
 
 }  // namespace cif2at

@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "cif2at/failure.hpp"
+#include "cif2at/limits.hpp"
 
 namespace cif2at {
 
 namespace {
 
+#ifdef CIF2AT_SMALL_READS
+// The fuzz build reads a few bytes at a time and refuses lines of more than
+// a few hundred, so that its short inputs cross refills, grow the buffer and
+// reach the line limit.
+constexpr std::size_t kBufferSize = 16;
+constexpr std::size_t kFirstReadSize = 5;
+constexpr std::size_t kLineLimit = 300;
+#else
 // Large enough that reads cost little beside the copying; small enough that
 // a short file does not pay for pages it never fills.
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -18,10 +28,8 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 // in the first few kilobytes of a refinement file, and need not copy the rest.
 constexpr std::size_t kFirstReadSize = std::size_t{1} << 14;
 
-std::string_view without_cr(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
+constexpr std::size_t kLineLimit = kMaxLineLength;
+#endif
 
 }  // namespace
 
@@ -62,29 +70,50 @@ bool LineSource::fill() {
   return got > 0;
 }
 
+void LineSource::refuse_line(const char* what) const { throw Failure(FailureKind::BadValue, name_, line_ + 1, what); }
+
+void LineSource::check_line_bytes(const char* line, std::size_t checked, std::size_t length) const {
+  if (std::memchr(line + checked, '\0', length - checked)) {
+    refuse_line("a NUL byte: the file is not ASCII or UTF-8 text");
+  }
+  if (std::memchr(line + checked, '\r', length - checked)) {
+    refuse_line("a CR without LF: lines must end with LF or CR LF");
+  }
+  if (length > kLineLimit) {
+    refuse_line(("a line longer than the limit of " + std::to_string(kLineLimit) + " bytes").c_str());
+  }
+}
+
 std::optional<std::string_view> LineSource::read_line(bool end_allowed) {
-  std::size_t scanned = 0;  // bytes after begin_ known to hold no line feed
+  std::size_t checked = 0;  // bytes after begin_ known to hold no line feed and nothing refused
   for (;;) {
     const char* start = buffer_.get() + begin_;
     const std::size_t unread = end_ - begin_;
-    if (const void* lf = std::memchr(start + scanned, '\n', unread - scanned)) {
-      const std::size_t length = static_cast<const char*>(lf) - start;
-      begin_ += length + 1;
+    if (const void* lf = std::memchr(start + checked, '\n', unread - checked)) {
+      const std::size_t through_lf = static_cast<const char*>(lf) - start + 1;
+      std::size_t length = through_lf - 1;
+      if (length > 0 && start[length - 1] == '\r') --length;  // CR LF
+      check_line_bytes(start, checked, length);
+      begin_ += through_lf;
       ++line_;
-      return without_cr({start, length});
+      return std::string_view(start, length);
     }
-    scanned = unread;
+    // The line goes on. What has come of it is checked now, except a CR at
+    // its end, which the next byte may make the start of CR LF.
+    const std::size_t sound = unread > 0 && start[unread - 1] == '\r' ? unread - 1 : unread;
+    check_line_bytes(start, checked, sound);
+    checked = sound;
     if (!fill()) break;
   }
   if (begin_ == end_) {
     if (end_allowed) return std::nullopt;
     throw Failure(FailureKind::EndOfFile, name_, line_, "unexpected end of file");
   }
-  // The last line, without a line feed.
-  const std::string_view line(buffer_.get() + begin_, end_ - begin_);
+  // The last line, without a line feed; a CR at its end ends it all the same.
+  const std::string_view line(buffer_.get() + begin_, checked);
   begin_ = end_;
   ++line_;
-  return without_cr(line);
+  return line;
 }
 
 bool LineSource::skip_to_line_starting_with(char mark) {
@@ -129,6 +158,7 @@ void LineSource::skip_lines_without(const char* stops) {
       line_ += std::count(start, after, '\n');
       begin_ += static_cast<std::size_t>(after - start);
     }
+    if (end_ - begin_ > kLineLimit + 1) return;  // longer than any line read, even without its CR
     if (!fill()) return;
   }
 }
@@ -150,12 +180,6 @@ void LineSource::seek(const SourcePosition& position) {
   begin_ = end_ = 0;
   buffer_offset_ = position.offset;
   line_ = position.line - 1;
-}
-
-void refuse_lone_cr(std::string_view line, const LineSource& source) {
-  if (line.find('\r') == std::string_view::npos) return;
-  throw Failure(FailureKind::BadValue, source.name(), source.line_number(),
-                "a CR without LF: lines must end with LF or CR LF");
 }
 
 }  // namespace cif2at

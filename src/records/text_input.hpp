@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading a text file line by line, in one streaming pass: memory grows with
-// the longest line, never with the file.
+// the longest line read, never with the file, and a line may not be longer
+// than kMaxLineLength.
 
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +29,12 @@ class LineSource {
   // The next line without its line end (LF, or CR LF). At the end of the file
   // it returns nothing when `end_allowed`, and raises EndOfFile otherwise. The
   // text stays valid until the next call on this source.
+  //
+  // A line holding a NUL byte or a CR without LF, or longer than
+  // kMaxLineLength, is a BadValue naming it. These are found as the bytes
+  // arrive, so a file without line feeds is refused having been read no
+  // further than that: a NUL byte is never text (a damaged file, or UTF-16),
+  // and with CR alone for line ends the whole file would read as one line.
   std::optional<std::string_view> read_line(bool end_allowed);
 
   // Passes over whole lines until the next line begins with `mark`, which is
@@ -37,7 +44,8 @@ class LineSource {
 
   // Passes over whole lines that hold none of the bytes of `stops` (a
   // NUL-terminated set; a NUL byte in the file always stops), up to the first
-  // line that holds one, which is left as the next line to read.
+  // line that holds one, which is left as the next line to read. A line longer
+  // than kMaxLineLength stops it too, for read_line to refuse.
   void skip_lines_without(const char* stops);
 
   long line_number() const { return line_; }  // of the line last read; 0 before the first
@@ -48,6 +56,10 @@ class LineSource {
  private:
   bool fill();  // reads more of the file after the unread bytes; false at its end
   void grow();
+  // Refuses the line being read when its first `length` bytes, of which the
+  // first `checked` are known to be sound, hold a NUL byte or a CR not at their end.
+  void check_line_bytes(const char* line, std::size_t checked, std::size_t length) const;
+  [[noreturn]] void refuse_line(const char* what) const;
 
   std::FILE* file_;
   std::string name_;
@@ -58,10 +70,5 @@ class LineSource {
   long long buffer_offset_ = 0;  // file offset of buffer_[0]
   long line_ = 0;
 };
-
-// Only LF and CR LF end lines. A CR that read_line leaves inside `line`, the
-// line last read from `source`, comes from a file with CR alone for line ends,
-// which reads as one long line: a BadValue naming the line.
-void refuse_lone_cr(std::string_view line, const LineSource& source);
 
 }  // namespace cif2at

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cif2at/failure.hpp"
+#include "common/standard_streams.hpp"
 #include "run/run_conversion.hpp"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!cif2at::open_closed_standard_descriptors()) return 2;
   // Given alone, these only print: a user who types them must not overwrite "at.dat".
   const auto alone = [&](const char* short_form, const char* long_form) {
     return argc == 2 && (std::strcmp(argv[1], short_form) == 0 || std::strcmp(argv[1], long_form) == 0);

@@ -1,6 +1,7 @@
 #include "run/run_conversion.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,25 +19,21 @@ namespace cif2at {
 
 namespace {
 
-// Input files are opened for reading only, so a read-only one works; one that
-// does not exist is created empty first, and `created` tells so.
-File open_input(const char* name, bool& created) {
-  created = false;
-  if (std::FILE* file = std::fopen(name, "r")) return File(file);
-  if (errno != ENOENT) refuse_file(name, "cannot open", errno);
-  const int fd = ::open(name, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) refuse_file(name, "cannot create", errno);
-  ::close(fd);
-  created = true;
-  if (std::FILE* file = std::fopen(name, "r")) return File(file);
-  refuse_file(name, "cannot open", errno);
-}
-
-// Opened without being emptied: the first line written replaces the old contents.
+// Opened without being emptied: the first line written replaces the old
+// contents. Opened without blocking, so that a FIFO no program reads is
+// refused at once rather than waited on; a device such as /dev/null takes the
+// lines as a file would.
 File open_output(const char* name) {
-  const int fd = ::open(name, O_WRONLY | O_CREAT, 0666);
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat status {};
+  if (fd < 0 && errno == ENXIO && ::stat(name, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    throw Failure(FailureKind::FileFailure, name, 0, "cannot open for writing: a FIFO that no program reads");
+  }
   if (fd < 0) refuse_file(name, "cannot open for writing", errno);
-  if (std::FILE* file = ::fdopen(fd, "w")) return File(file);
+  // Writes then wait as usual, for a reader of a FIFO that is slow.
+  if (::fcntl(fd, F_SETFL, 0) == 0) {
+    if (std::FILE* file = ::fdopen(fd, "w")) return File(file);
+  }
   const int error = errno;
   ::close(fd);
   refuse_file(name, "cannot open for writing", error);
@@ -60,9 +57,10 @@ Failure empty_cif(bool created, bool arguments_given) {
 void run_conversion(bool arguments_given) {
   bool cif_created = false;
   bool control_created = false;
-  const File cif_file = open_input(kCifFile, cif_created);
+  // Inputs are opened for reading only, so a read-only one works.
+  const File cif_file = open_regular_input(kCifFile, &cif_created);
   File out_file = open_output(kOutputFile);
-  const File control_file = open_input(kControlFile, control_created);
+  const File control_file = open_regular_input(kControlFile, &control_created);
   LineSource cif(cif_file.get(), kCifFile);
   LineSource control(control_file.get(), kControlFile);
   AtDatSink out(out_file.get(), kOutputFile);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -63,6 +64,33 @@ TEST(BatchRunner, ReportsEveryJobOnceInOrderWhateverTheThreads) {
   }
 }
 
+TEST(BatchRunner, OnceStoppingNoJobStartsAndTheStartedOnesAreReported) {
+  constexpr std::size_t kCount = 200;
+  for (unsigned threads : {1u, 3u}) {
+    std::atomic<bool> stop = false;
+    std::atomic<std::size_t> worked = 0;
+    std::vector<std::size_t> order;
+    BatchCallbacks callbacks;
+    callbacks.work = [&](std::size_t job) {
+      if (job >= 20) stop = true;  // so no thread takes a second job from 20 on
+      ++worked;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      return JobOutcome{};
+    };
+    callbacks.report = [&](std::size_t job, const JobOutcome&) { order.push_back(job); };
+    callbacks.tick = [](const BatchProgress&) {};
+    callbacks.stopping = [&] { return stop.load(); };
+    const std::size_t started = run_in_order(kCount, threads, callbacks, milliseconds(1));
+
+    EXPECT_GE(started, 21u) << threads;
+    EXPECT_LE(started, 20u + threads) << threads;
+    EXPECT_EQ(worked, started) << threads;
+    std::vector<std::size_t> expected(started);
+    for (std::size_t i = 0; i < started; ++i) expected[i] = i;
+    EXPECT_EQ(order, expected) << threads;
+  }
+}
+
 TEST(BatchRunner, NoJobsCallsNothing) {
   bool called = false;
   BatchCallbacks callbacks{[&](std::size_t) {
@@ -70,7 +98,7 @@ TEST(BatchRunner, NoJobsCallsNothing) {
                              return JobOutcome{};
                            },
                            [&](std::size_t, const JobOutcome&) { called = true; },
-                           [&](const BatchProgress&) { called = true; }};
+                           [&](const BatchProgress&) { called = true; }, [] { return false; }};
   run_in_order(0, 4, callbacks, milliseconds(1));
   EXPECT_FALSE(called);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.hpp"
 
@@ -55,6 +56,25 @@ TEST(CifStructure, LongLoopsOfValuesEndExactlyWhereTheyEnd) {
        "value with brackets or braces needs quotes"},
   };
   for (const Case& c : cases) EXPECT_EQ(token_after_loop(c.text), c.end);
+}
+
+std::vector<std::string> loop_names(const std::string& text) {
+  testing::TempFile file(text);
+  LineSource source(file.get(), "atom.cif");
+  CifReader cif(source);
+  cif.next();
+  return read_loop_names(cif);
+}
+
+TEST(CifStructure, ALoopsNamesAreKeptInLittleMemory) {
+  const std::string long_name = "_Atom_Site_" + std::string(100, 'X');
+  EXPECT_EQ(loop_names("loop_ _A " + long_name + " 1 2\n"),
+            (std::vector<std::string>{"_a", "_atom_site_" + std::string(kKeptNameLength - 11, 'x')}));
+  std::string names;
+  for (std::size_t i = 0; i < kMaxLoopNames; ++i) names += "_n\n";
+  EXPECT_EQ(loop_names("loop_\n" + names + "1\n").size(), kMaxLoopNames);
+  EXPECT_EQ(testing::diagnostic_of([&] { loop_names("loop_\n" + names + "_one_more\n1\n"); }),
+            "cif2at: atom.cif:10002: a loop with more than 10000 data names");
 }
 
 }  // namespace

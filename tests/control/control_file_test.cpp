@@ -57,7 +57,7 @@ TEST(ControlFile, MalformedFieldsNameTheLineAndColumns) {
       {"    1 1.00 1.00 1.00\r    1 0.00 0.00 0.50\r",  // CR alone for line ends
        "cif2at: zelkor.dat:1: a CR without LF: lines must end with LF or CR LF"},
       {"    0\n    1 0.50 0.50 0.50 \r\r\n", "cif2at: zelkor.dat:2: a CR without LF: lines must end with LF or CR LF"},
-      {std::string("    1\0 1.0\n", 12), "cif2at: zelkor.dat:1: columns 6-10: expected a number, found '\\x00 1.0'"},
+      {std::string("    1\0 1.0\n", 12), "cif2at: zelkor.dat:1: a NUL byte: the file is not ASCII or UTF-8 text"},
   };
   for (const Case& c : cases) {
     const auto failure = testing::failure_of([&] { read_settings(c.text); });

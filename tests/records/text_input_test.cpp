@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cif2at/failure.hpp"
+#include "cif2at/limits.hpp"
 #include "test_support.hpp"
 
 namespace cif2at {
 namespace {
 
 using testing::TempFile;
+
+constexpr auto kLimit = static_cast<std::size_t>(kMaxLineLength);
 
 std::vector<std::string> all_lines(const std::string& text) {
   TempFile file(text);
@@ -28,8 +33,7 @@ TEST(LineSource, SplitsLinesLikeTheFileMeansThem) {
   EXPECT_EQ(all_lines("a\r\nb\r\n"), (Lines{"a", "b"}));  // CR LF reads like LF
   EXPECT_EQ(all_lines("a\nlast"), (Lines{"a", "last"}));  // a last line without line feed counts
   EXPECT_EQ(all_lines("\n\n"), (Lines{"", ""}));          // empty lines are lines, not the end
-  EXPECT_EQ(all_lines("x\ry\n"), (Lines{"x\ry"}));        // a lone CR is an ordinary character
-  EXPECT_EQ(all_lines(std::string("a\0b\n", 4)), (Lines{std::string("a\0b", 3)}));
+  EXPECT_EQ(all_lines("a\r"), (Lines{"a"}));              // a CR at the very end ends the last line too
 }
 
 TEST(LineSource, EndOfFileIsFatalUnlessAllowed) {
@@ -45,7 +49,7 @@ TEST(LineSource, EndOfFileIsFatalUnlessAllowed) {
 }
 
 TEST(LineSource, LinesLongerThanItsBufferAndSeekingBack) {
-  const std::string longest(3'000'000, 'x');
+  const std::string longest(kLimit, 'x');
   TempFile file("first\n" + longest + "\nlast\n");
   LineSource source(file.get(), "t");
   EXPECT_EQ(*source.read_line(false), "first");
@@ -78,6 +82,93 @@ TEST(LineSource, SkipsToALineStartingWithAMarkAndCountsTheLines) {
   LineSource at_once(right_away.get(), "t");
   ASSERT_TRUE(at_once.skip_to_line_starting_with(';'));
   EXPECT_EQ(*at_once.read_line(false), ";x");
+}
+
+// A stream of `prefix`, then `filler` bytes up to `size` bytes in all, that
+// counts what has been read of it: a file as large as wanted, in no memory.
+class CountedStream {
+ public:
+  CountedStream(std::string prefix, char filler, std::size_t size)
+      : prefix_(std::move(prefix)), filler_(filler), size_(size) {
+    file_ = fopencookie(this, "r", {&CountedStream::read, nullptr, nullptr, nullptr});
+  }
+  ~CountedStream() { std::fclose(file_); }
+  CountedStream(const CountedStream&) = delete;
+  CountedStream& operator=(const CountedStream&) = delete;
+
+  std::FILE* get() const { return file_; }
+  std::size_t served() const { return served_; }
+
+ private:
+  static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+    auto& self = *static_cast<CountedStream*>(cookie);
+    const std::size_t n = std::min(size, self.size_ - self.served_);
+    for (std::size_t i = 0; i < n; ++i, ++self.served_) {
+      buffer[i] = self.served_ < self.prefix_.size() ? self.prefix_[self.served_] : self.filler_;
+    }
+    return static_cast<ssize_t>(n);
+  }
+
+  std::string prefix_;
+  char filler_;
+  std::size_t size_;
+  std::size_t served_ = 0;
+  std::FILE* file_;
+};
+
+TEST(LineSource, RefusesNulBytesLoneCrsAndOverlongLinesAsTheyArrive) {
+  const std::string nul = "cif2at: t:2: a NUL byte: the file is not ASCII or UTF-8 text";
+  const std::string cr = "cif2at: t:2: a CR without LF: lines must end with LF or CR LF";
+  const std::string too_long = "cif2at: t:2: a line longer than the limit of 1048576 bytes";
+  const std::string longest(kLimit, 'x');
+  constexpr std::size_t kGigabytes = std::size_t{2} << 30;
+  struct Case {
+    const char* name;
+    std::string prefix;
+    char filler;
+    std::size_t size;
+    std::string message;    // "" when every line is read
+    std::size_t most_read;  // of the stream's bytes, at most
+  } cases[] = {
+      {"a NUL byte", std::string("a\nb\0c\n", 6), 'x', 0, nul, 0},
+      {"a lone CR", "a\nb\rc\n", 'x', 0, cr, 0},
+      {"two CRs before the LF", "a\nb\r\r\n", 'x', 0, cr, 0},
+      {"a line of the longest length", "a\n" + longest + "\r\n", 'x', 0, "", 0},
+      {"one byte longer", "a\n" + longest + "x\n", 'x', 0, too_long, 0},
+      {"zeros without end", "a\n", '\0', kGigabytes, nul, std::size_t{1} << 16},
+      {"CRs without end", "a\n", '\r', kGigabytes, cr, std::size_t{1} << 16},
+      {"a line without end", "a\n", 'x', kGigabytes, too_long, 3 * kLimit},
+  };
+  for (Case& c : cases) {
+    if (c.size == 0) c.size = c.prefix.size();
+    const CountedStream stream(c.prefix, c.filler, c.size);
+    LineSource source(stream.get(), "t");
+    const std::string diagnostic = testing::diagnostic_of([&] {
+      while (source.read_line(true)) {
+      }
+    });
+    EXPECT_EQ(diagnostic, c.message.empty() ? "no failure" : c.message) << c.name;
+    if (c.most_read > 0) {
+      EXPECT_LE(stream.served(), c.most_read) << c.name;
+    }
+  }
+}
+
+TEST(LineSource, SkippingValueLinesStopsBeforeALineTooLongToRead) {
+  const CountedStream stream("1 2 3\n4 5 6\n", '7', std::size_t{2} << 30);
+  LineSource source(stream.get(), "t");
+  source.skip_lines_without("_");
+  EXPECT_EQ(testing::diagnostic_of([&] { source.read_line(true); }),
+            "cif2at: t:3: a line longer than the limit of 1048576 bytes");
+  EXPECT_LE(stream.served(), 3 * kLimit);
+}
+
+TEST(LineSource, ALineOfATextFieldMayBeOfAnyLengthAndHoldAnyByte) {
+  const CountedStream stream(";\n", '\0', 4 * kLimit);
+  LineSource source(stream.get(), "t");
+  source.read_line(false);
+  EXPECT_FALSE(source.skip_to_line_starting_with(';'));
+  EXPECT_EQ(stream.served(), 4 * kLimit);
 }
 
 TEST(LineSource, AFileThatCannotBeReadIsAFileFailure) {

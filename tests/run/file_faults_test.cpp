@@ -1,14 +1,12 @@
 // Runs of the real program where the file system refuses a file. The tests run
 // as root, who may read and write any file whatever its permissions, so the
 // faults are ones that hold for root too: a directory where a file should be,
-// a device that is always full, a working directory that no longer exists, a
-// directory flagged immutable, a limit on the size of files.
+// a device that is always full, a FIFO that never ends or is never read, a
+// working directory that no longer exists, a directory flagged immutable, a
+// limit on the size of files, the standard descriptors closed.
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +55,7 @@ TEST(FileFaults, EachNamesTheFileAndLeavesAtDatAsFarAsTheRunGot) {
        directory("atom.cif"),
        "",
        "cif2at: atom.cif: cannot read: Is a directory\n",
-       {{"at.dat", kOldOutput}, {"zelkor.dat", ""}}},
+       {{"at.dat", kOldOutput}}},
       {"zelkor.dat is a directory",
        {{"atom.cif", cif}, {"at.dat", kOldOutput}},
        directory("zelkor.dat"),
@@ -96,29 +94,88 @@ TEST(FileFaults, EachNamesTheFileAndLeavesAtDatAsFarAsTheRunGot) {
   EXPECT_EQ(fs::read_symlink(dir.path() / "at.dat"), "/dev/full");
 }
 
-// Sets the immutable flag of a directory for its lifetime: no file can be
-// created in it, not even by root, while its files can still be read and written.
-class ImmutableDirectory {
- public:
-  explicit ImmutableDirectory(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
-    set_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0 && set_flags(flags_ | FS_IMMUTABLE_FL);
+TEST(FileFaults, SpecialFilesAreRefusedAtOnceOrWrittenAsDevices) {
+  const std::string cif = fixture("zns_example.cif");
+  const auto fifo = [](const char* name) {
+    return [=](const WorkDir& dir) { ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0644), 0); };
+  };
+  const auto link = [](const char* name, const char* target) {
+    return [=](const WorkDir& dir) { fs::create_symlink(target, dir.path() / name); };
+  };
+  struct Case {
+    const char* name;
+    Files files;
+    std::function<void(const WorkDir&)> fault;
+    std::string err;
+    Files after;
+  } cases[] = {
+      {"atom.cif is a FIFO no program writes",
+       {{"at.dat", kOldOutput}},
+       fifo("atom.cif"),
+       "cif2at: atom.cif: not a regular file but a FIFO\n",
+       {{"at.dat", kOldOutput}}},
+      {"atom.cif is /dev/zero",
+       {{"at.dat", kOldOutput}},
+       link("atom.cif", "/dev/zero"),
+       "cif2at: atom.cif: not a regular file but a character device\n",
+       {{"at.dat", kOldOutput}}},
+      {"zelkor.dat is a FIFO",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}},
+       fifo("zelkor.dat"),
+       "cif2at: zelkor.dat: not a regular file but a FIFO\n",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}}},
+      {"zelkor.dat is /dev/zero",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}},
+       link("zelkor.dat", "/dev/zero"),
+       "cif2at: zelkor.dat: not a regular file but a character device\n",
+       {{"atom.cif", cif}, {"at.dat", kOldOutput}}},
+      {"at.dat is a FIFO no program reads",
+       {{"atom.cif", cif}},
+       fifo("at.dat"),
+       "cif2at: at.dat: cannot open for writing: a FIFO that no program reads\n",
+       {{"atom.cif", cif}}},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    for (const auto& [name, text] : c.files) dir.write(name, text);
+    c.fault(dir);
+    expect_failure(dir.run(), c.err, c.after, c.name);
   }
-  ~ImmutableDirectory() {
-    if (set_) set_flags(flags_);
-    if (fd_ >= 0) ::close(fd_);
+  const WorkDir dir;  // a device takes the lines as a file would
+  dir.write("atom.cif", cif);
+  fs::create_symlink("/dev/null", dir.path() / "at.dat");
+  const RunResult run = dir.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files, (Files{{"atom.cif", cif}, {"zelkor.dat", ""}}));
+}
+
+TEST(FileFaults, ClosedStandardDescriptorsAreNeverGivenToFiles) {
+  // Atom.cif is opened first, at.dat second: with 0 and 2 closed, at.dat would get 2.
+  const std::string fails_after_the_cell =
+      "data_x\n_cell_length_a 3.998 _cell_length_b 3.998 _cell_length_c 13.451\n"
+      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 120\n"
+      "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\nZn1 0 0\n";
+  const std::string cell_line = " 3.9980    3.9980   13.4510    90.0000   90.0000  120.0000\n";
+  struct Case {
+    const char* closed;
+    std::string cif;
+    int status;
+    std::string at_dat;
+  } cases[] = {
+      {"0<&- 2>&-", fails_after_the_cell, 1, cell_line},
+      {"2>&-", fails_after_the_cell, 1, cell_line},
+      {"0<&- 1>&- 2>&-", fails_after_the_cell, 1, cell_line},
+      {"0<&- 1>&- 2>&-", fixture("zns_example.cif"), 0, fixture("expected/zns_example.at.dat")},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    dir.write("atom.cif", c.cif);
+    const RunResult run = dir.run_program(CIF2AT_BINARY, "", "", c.closed);
+    EXPECT_EQ(run.status, c.status) << c.closed;
+    EXPECT_EQ(run.files, (Files{{"atom.cif", c.cif}, {"at.dat", c.at_dat}, {"zelkor.dat", ""}})) << c.closed;
   }
-  ImmutableDirectory(const ImmutableDirectory&) = delete;
-  ImmutableDirectory& operator=(const ImmutableDirectory&) = delete;
-
-  bool set() const { return set_; }
-
- private:
-  bool set_flags(int flags) { return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0; }
-
-  int fd_;
-  int flags_ = 0;
-  bool set_ = false;
-};
+}
 
 TEST(FileFaults, AFileThatMustBeCreatedWhereNoneCanBe) {
   const std::string cif = fixture("zns_example.cif");
@@ -137,7 +194,7 @@ TEST(FileFaults, AFileThatMustBeCreatedWhereNoneCanBe) {
   for (const Case& c : cases) {
     const WorkDir dir;
     for (const auto& [name, text] : c.files) dir.write(name, text);
-    const ImmutableDirectory immutable(dir.path());
+    const testing::ImmutableDirectory immutable(dir.path());
     if (!immutable.set()) GTEST_SKIP() << "the file system of " << dir.path() << " has no immutable flag";
     expect_failure(dir.run(), c.err, c.files, c.name);
   }
