@@ -113,6 +113,10 @@ class WorkDir {
   const std::filesystem::path& path() const { return path_; }
   // Writes the file `name` ("sub/x.cif"), making the directories it needs.
   void write(const std::string& name, std::string_view text) const;
+  // Writes every file of `files`, by name, as write() does.
+  void write(const std::map<std::string, std::string>& files) const {
+    for (const auto& [name, text] : files) write(name, text);
+  }
 
   // Runs the program in this directory with `arguments` (a shell word list),
   // after the shell commands `before`, run in the directory too. A program

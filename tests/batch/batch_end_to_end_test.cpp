@@ -37,13 +37,6 @@ RunResult run_batch(const WorkDir& dir, const std::string& arguments) {
   return dir.run_program(CIF2AT_BATCH_BINARY, arguments);
 }
 
-void write_files(const WorkDir& dir, const Files& files) {
-  for (const auto& [name, text] : files) {
-    fs::create_directories((dir.path() / name).parent_path());
-    dir.write(name, text);
-  }
-}
-
 // cif2at's diagnostic as cif2at-batch prints it: the program's name, and the
 // file's own path in place of the fixed name.
 std::string as_batch_diagnostic(const std::string& line, const std::string& fixed_name, const std::string& path) {
@@ -113,7 +106,7 @@ TEST(BatchEndToEnd, EveryFixtureAsCif2atWritesItWithEveryControlFile) {
       Files inputs;
       for (const std::string& name : fixtures) inputs["in/" + name] = fixture(name);
       if (control.text) inputs["control"] = *control.text;
-      write_files(dir, inputs);
+      dir.write(inputs);
       fs::create_directory(dir.path() / "out");
       const RunResult run =
           run_batch(dir, std::string("--jobs ") + jobs + (control.text ? " --control control" : "") + " --out out in");
@@ -142,7 +135,7 @@ TEST(BatchEndToEnd, AControlFileThatCannotBeUsedStopsTheBatchBeforeAnyWork) {
     ASSERT_EQ(single.status, 1) << c.name;
     const WorkDir dir;
     const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}, {"ctl/z.dat", c.control}};
-    write_files(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, "--control ctl/z.dat in");
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.err, as_batch_diagnostic(single.err, "zelkor.dat", "ctl/z.dat")) << c.name;
@@ -180,7 +173,7 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
   expected_tree["out/sub/g_good.at.dat"] = fixture("expected/no_type_symbol.at.dat");
   for (const char* jobs : {"1", "2", "4", "16"}) {
     const WorkDir dir;
-    write_files(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, std::string("--out out --jobs=") + jobs + " in");
     EXPECT_EQ(run.status, 1) << jobs;
     EXPECT_EQ(run.out, "") << jobs;
@@ -198,7 +191,7 @@ TEST(BatchEndToEnd, OutKeepsTheFoldersBelowEachPath) {
       {"structures/broken/atom.cif", "data_x\n"},
       {"single.cif", fixture("loop_at_end.cif")},
   };
-  write_files(dir, inputs);
+  dir.write(inputs);
   fs::create_directory(dir.path() / "out");
   Files expected = inputs;
   expected["out/zns/atom.at.dat"] = fixture("expected/zns_example.at.dat");
@@ -220,7 +213,7 @@ TEST(BatchEndToEnd, ShortOptionsAndQuiet) {
   const WorkDir dir;
   const std::string control = "    1 1.00 1.00 1.00\n    1 0.00 0.00 0.50\n";
   const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}, {"in/b.cif", "data_x\n"}, {"ctl", control}};
-  write_files(dir, inputs);
+  dir.write(inputs);
   fs::create_directory(dir.path() / "out");
   const RunResult single = run_with({{"atom.cif", fixture("zns_example.cif")}, {"zelkor.dat", control}});
   Files expected = inputs;
@@ -251,7 +244,7 @@ TEST(BatchEndToEnd, APathWithoutACif) {
   for (const Case& c : cases) {
     const WorkDir dir;
     const Files inputs = {{"in/a.cif", good}, {"notes/a.txt", "not a CIF\n"}};
-    write_files(dir, inputs);
+    dir.write(inputs);
     fs::create_directory(dir.path() / "empty");
     const RunResult run = run_batch(dir, c.arguments);
     EXPECT_EQ(run.status, c.status) << c.name;
@@ -262,7 +255,7 @@ TEST(BatchEndToEnd, APathWithoutACif) {
 
 TEST(BatchEndToEnd, AnInputNameWithALineFeedAndAnEscapeGivesOneVisibleLine) {
   const WorkDir dir;
-  write_files(dir, {{"in/a\nb\x1B[2J.cif", "data_x\n"}});
+  dir.write({{"in/a\nb\x1B[2J.cif", "data_x\n"}});
   const RunResult run = run_batch(dir, "in");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
@@ -293,7 +286,7 @@ TEST(BatchEndToEnd, ManyInputsReportInInputOrderWhateverTheThreads) {
   err += std::to_string(60 - failed) + " converted, " + std::to_string(failed) + " failed\n";
   for (const char* jobs : {"1", "3", "8"}) {
     const WorkDir dir;
-    write_files(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, std::string("--jobs ") + jobs + " in");
     EXPECT_EQ(run.status, 1) << jobs;
     EXPECT_EQ(run.err, err) << jobs;
@@ -305,7 +298,7 @@ TEST(BatchEndToEnd, OutputsBesideTheInputsWithTheModeCif2atGivesAtDat) {
   const Files inputs = {{"x.cif", fixture("zns_example.cif")},
                         {"sub/y.CIF", fixture("shelxl.cif")},
                         {"-dash.cif", fixture("loop_at_end.cif")}};
-  write_files(dir, inputs);
+  dir.write(inputs);
   const RunResult run = run_batch(dir, "x.cif sub -- -dash.cif");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
@@ -328,7 +321,7 @@ TEST(BatchEndToEnd, AnOutputThatCannotBeReplacedFailsAloneAndLeavesNoTemporaryFi
   const Files inputs = {{"in/a.cif", fixture("zns_example.cif")},
                         {"in/b.cif", fixture("shelxl.cif")},
                         {"out/a.at.dat/keep", "a directory in the way\n"}};
-  write_files(dir, inputs);
+  dir.write(inputs);
   const RunResult run = run_batch(dir, "--out out in");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "cif2at-batch: out/a.at.dat: cannot rename into place: Is a directory\n1 converted, 1 failed\n");
@@ -388,7 +381,7 @@ TEST(BatchEndToEnd, RefusedBeforeAnyWork) {
   };
   for (const Case& c : cases) {
     const WorkDir dir;
-    write_files(dir, c.files);
+    dir.write(c.files);
     const RunResult run = run_batch(dir, c.arguments);
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
@@ -411,7 +404,7 @@ TEST(BatchEndToEnd, UsageErrorsPrintTheShortUsage) {
   for (const Case& c : cases) {
     const WorkDir dir;
     const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}};
-    write_files(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.out, "") << c.arguments;
@@ -424,7 +417,7 @@ TEST(BatchEndToEnd, HelpAndVersionPrintAndTouchNothing) {
   for (const char* arguments : {"--help", "--version", "-h", "-V", "in --help", "--version --out nowhere in"}) {
     const WorkDir dir;
     const Files inputs = {{"in/a.cif", fixture("zns_example.cif")}};
-    write_files(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, arguments);
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.err, "") << arguments;
@@ -527,7 +520,7 @@ TEST(BatchEndToEnd, OnATerminalAProgressLineIsDrawnAndErasedBeforeOtherText) {
   Files inputs;
   for (int i = 0; i < 30; ++i) inputs["in/n" + std::to_string(10 + i) + ".cif"] = fixture("zns_example.cif");
   inputs["in/n15.cif"] = "data_x\n";
-  write_files(dir, inputs);
+  dir.write(inputs);
   const std::string log = "cif2at-batch: in/n15.cif: no _cell_length_a found\r\n29 converted, 1 failed\r\n";
   const std::string text = stderr_on_a_terminal(dir, "--jobs 2 in");
   EXPECT_NE(text.find("/30 done, "), std::string::npos) << text;
@@ -547,7 +540,7 @@ TEST(BatchEndToEnd, OnANarrowTerminalTheProgressLineIsOneLineRedrawnInPlace) {
   std::string slow = "data_slow\n";
   for (int i = 0; i < 80'000; ++i) slow += "_item_" + std::to_string(i) + " 1\n";
   slow += fixture("zns_example.cif");
-  write_files(dir, {{"slow.txt", slow}, {"in/f.cif", "data_x\n"}});
+  dir.write({{"slow.txt", slow}, {"in/f.cif", "data_x\n"}});
   constexpr unsigned short kColumns = 40;
   std::string text;
   Screen screen;

@@ -43,10 +43,6 @@ RunResult run_batch(const WorkDir& dir, const std::string& arguments, const std:
   return dir.run_program(CIF2AT_BATCH_BINARY, arguments, before, redirections);
 }
 
-void write_all(const WorkDir& dir, const Files& files) {
-  for (const auto& [name, text] : files) dir.write(name, text);
-}
-
 // Good and bad inputs in turn, and the outputs the good ones give in out/.
 struct MixedInputs {
   Files inputs;
@@ -88,7 +84,7 @@ TEST(BatchFaults, ClosedStandardStreamsAreNeverGivenToOutputs) {
   const MixedInputs mixed = mixed_inputs(1000);
   for (const char* closed : {"2>&-", "0<&- 1>&- 2>&-"}) {
     const WorkDir dir;
-    write_all(dir, mixed.inputs);
+    dir.write(mixed.inputs);
     fs::create_directory(dir.path() / "out");
     Files expected = mixed.inputs;
     expected.insert(mixed.outputs.begin(), mixed.outputs.end());
@@ -133,7 +129,7 @@ TEST(BatchFaults, FifosAndDevicesAreRefusedAtOnce) {
   };
   for (const Case& c : cases) {
     const WorkDir dir;
-    write_all(dir, inputs);
+    dir.write(inputs);
     const RunResult run = run_batch(dir, c.arguments, c.before);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
@@ -157,7 +153,7 @@ TEST(BatchFaults, AnInputReplacedByAFifoAfterTheSearchIsRefusedAtOnce) {
 
 TEST(BatchFaults, HugeInputsAreRefusedOrConvertedInLittleMemory) {
   const WorkDir dir;
-  write_all(dir, {{"in/a.cif", fixture("zns_example.cif")}, {"tail", "\n;\n" + fixture("zns_example.cif")}});
+  dir.write({{"in/a.cif", fixture("zns_example.cif")}, {"tail", "\n;\n" + fixture("zns_example.cif")}});
   fs::create_directory(dir.path() / "out");
   // Made beside the working directory, whose files are read back after the run.
   const std::string before =
@@ -181,7 +177,7 @@ TEST(BatchFaults, ThreadsThatCannotBeStartedAreDoneWithout) {
   const MixedInputs mixed = mixed_inputs(40);
   for (const char* most_threads : {"1", "3"}) {  // the batch's own thread and then none, or two workers
     const WorkDir dir;
-    write_all(dir, mixed.inputs);
+    dir.write(mixed.inputs);
     fs::create_directory(dir.path() / "out");
     // Leak checking at the end of a sanitizer build needs a thread of its own.
     const RunResult run = dir.run_program(
@@ -229,7 +225,7 @@ TEST(BatchFaults, AnOutputDirectoryThatCannotBeWrittenStopsTheBatchBeforeAnyWork
   };
   for (const Case& c : cases) {
     const WorkDir dir;
-    write_all(dir, c.files);
+    dir.write(c.files);
     const testing::ImmutableDirectory immutable(dir.path() / c.immutable);
     if (!immutable.set()) GTEST_SKIP() << "the file system of " << dir.path() << " has no immutable flag";
     const RunResult run = run_batch(dir, c.arguments);
@@ -350,8 +346,8 @@ TEST(BatchFaults, TemporaryFilesOfKilledBatchesAreRemovedByTheNextOne) {
         {at + ".other.at.dat." + dead + ".abc123", "part of another output\n"},
     };
     const WorkDir dir;
-    write_all(dir, kept);
-    write_all(dir, stale);
+    dir.write(kept);
+    dir.write(stale);
     const RunResult run = run_batch(dir, std::string(out) == "out" ? "--out out in" : "in");
     EXPECT_EQ(run.status, 0) << out;
     EXPECT_EQ(run.err, "1 converted, 0 failed\n") << out;
