@@ -2,16 +2,14 @@
 
 // The lines of "at.dat": the cell line, one line per atom or copy, and the trailer of counts.
 
-#include <string_view>
-
 #include "cif2at/records.hpp"
 #include "records/output_records.hpp"
 
 namespace cif2at {
 
-inline constexpr std::string_view kCellLineFormat = "(F7.4,3X,F7.4,3X,F7.4,3X,F8.4,2X,F8.4,2X,F8.4)";
-inline constexpr std::string_view kAtomLineFormat = "(I4,X,3F10.5,4X,A4,X,A4)";
-inline constexpr std::string_view kTrailerFormat = "(/,10I5)";  // ten counts to a line, an empty line before each
+inline constexpr RecordFormat kCellLineFormat{"(F7.4,3X,F7.4,3X,F7.4,3X,F8.4,2X,F8.4,2X,F8.4)"};
+inline constexpr RecordFormat kAtomLineFormat{"(I4,X,3F10.5,4X,A4,X,A4)"};
+inline constexpr RecordFormat kTrailerFormat{"(/,10I5)"};  // ten counts to a line, an empty line before each
 
 void write_cell_line(RecordWriter& writer, const CellParameters& cell);
 

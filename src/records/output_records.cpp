@@ -1,6 +1,5 @@
 #include "records/output_records.hpp"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -48,50 +47,19 @@ void put_text(std::string& out, const Label& text, int width) {
   out.append(static_cast<std::size_t>(width) - chars.size(), ' ');
 }
 
-// Reads an unsigned number at `pos`; `fallback` when there is none.
-int take_number(std::string_view item, std::size_t& pos, int fallback) {
-  if (pos >= item.size() || item[pos] < '0' || item[pos] > '9') return fallback;
-  int n = 0;
-  while (pos < item.size() && item[pos] >= '0' && item[pos] <= '9') n = n * 10 + (item[pos++] - '0');
-  return n;
-}
-
 }  // namespace
 
-std::vector<FormatItem> compile_format(std::string_view format) {
-  assert(format.size() >= 2 && format.front() == '(' && format.back() == ')');
-  const std::string_view items = format.substr(1, format.size() - 2);
-  std::vector<FormatItem> compiled;
-  for (std::size_t start = 0; start <= items.size();) {
-    std::size_t stop = items.find(',', start);
-    if (stop == std::string_view::npos) stop = items.size();
-    const std::string_view item = items.substr(start, stop - start);
-    start = stop + 1;
-
-    FormatItem field;
-    std::size_t pos = 0;
-    field.count = take_number(item, pos, 1);
-    field.code = pos < item.size() ? item[pos++] : '\0';
-    if (field.code != 'X' && field.code != '/') {
-      field.width = take_number(item, pos, 0);
-      if (pos < item.size() && item[pos] == '.') field.decimals = take_number(item, ++pos, 0);
-    }
-    compiled.push_back(field);
-  }
-  return compiled;
-}
-
-void render_record(std::span<const FormatItem> format, std::span<const OutputValue> values, std::string& out) {
+void render_record(const RecordFormat& format, std::span<const OutputValue> values, std::string& out) {
   std::size_t next = 0;  // the next value to write
   for (;;) {
     const std::size_t first_of_pass = next;
-    for (const FormatItem& item : format) {
+    for (const FormatItem& item : format.items()) {
       if (item.code == 'X') {
         out.append(static_cast<std::size_t>(item.count), ' ');
         continue;
       }
       if (item.code == '/') {
-        out += kLineEnd;
+        out.append(static_cast<std::size_t>(item.count), kLineEnd);
         continue;
       }
       for (int k = 0; k < item.count; ++k) {
@@ -116,17 +84,16 @@ void render_record(std::span<const FormatItem> format, std::span<const OutputVal
 }
 
 void render_record(std::string_view format, std::span<const OutputValue> values, std::string& out) {
-  render_record(compile_format(format), values, out);
+  render_record(RecordFormat(format), values, out);
 }
 
 void RecordWriter::write_record(std::string_view format, std::span<const OutputValue> values) {
-  // Most records are atom lines, all of one format: it is read once for them.
-  if (format != compiled_text_) {
-    compiled_ = compile_format(format);
-    compiled_text_ = format;
-  }
+  write_record(RecordFormat(format), values);
+}
+
+void RecordWriter::write_record(const RecordFormat& format, std::span<const OutputValue> values) {
   lines_.clear();
-  render_record(compiled_, values, lines_);
+  render_record(format, values, lines_);
   sink_.put_record(lines_);
 }
 
