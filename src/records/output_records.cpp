@@ -1,7 +1,9 @@
 #include "records/output_records.hpp"
 
 #include <charconv>
-#include <cmath>
+#include <cstring>
+
+#include "records/fixed_point.hpp"
 
 namespace cif2at {
 
@@ -26,19 +28,20 @@ void put_integer(std::string& out, std::int32_t value, int width) {
   put_field(out, {text, static_cast<std::size_t>(end - text)}, width);
 }
 
-// Rounds the exact binary value to `decimals` places, ties to even, as printf's
-// %.*f does; the sign is written whenever the sign bit is set, so -0.0000001 is
-// -0.00000. std::to_chars gives printf's digits at a sixth of its time, which
-// counts when a whole cell is written.
+// A value that does not fit, or is not finite, fills the field with asterisks.
 void put_real(std::string& out, float value, int width, int decimals) {
-  if (!std::isfinite(value)) {
-    out.append(static_cast<std::size_t>(width), '*');
+  const std::size_t start = out.size();
+  const auto columns = static_cast<std::size_t>(width);
+  out.resize(start + columns);
+  char* field = out.data() + start;
+  const char* end = to_fixed_chars(field, field + columns, value, decimals);
+  if (end == nullptr) {
+    std::memset(field, '*', columns);
     return;
   }
-  char text[64];  // FLT_MAX needs 39 digits before the point
-  const char* end =
-      std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, decimals).ptr;
-  put_field(out, {text, static_cast<std::size_t>(end - text)}, width);
+  const auto length = static_cast<std::size_t>(end - field);
+  std::memmove(field + columns - length, field, length);
+  std::memset(field, ' ', columns - length);
 }
 
 void put_text(std::string& out, const Label& text, int width) {
