@@ -1,14 +1,20 @@
-// Micro-benchmarks of the CIF value reader, the CIF number reader and the record writer.
+// Micro-benchmarks of the CIF value reader, the CIF number reader, the record
+// writer, and the pieces of them that were measured against other ways.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cif/cif_number.hpp"
 #include "cif/cif_reader.hpp"
+#include "records/fixed_point.hpp"
+#include "records/line_feeds.hpp"
 #include "records/output_records.hpp"
 #include "records/record_sink.hpp"
 
@@ -76,6 +82,56 @@ void render_record(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(render_record);
+
+// 64 KiB of a reflection list, as LineSource passes over it a buffer at a time.
+std::string reflection_text() {
+  std::string text;
+  std::mt19937 random(1);
+  while (text.size() < (1u << 16)) {
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", static_cast<int>(random() % 27) - 13,
+                                     static_cast<int>(random() % 12), static_cast<int>(random() % 21),
+                                     (random() % 200'000) / 100.0, (random() % 3'000) / 100.0);
+    text.append(line, static_cast<std::size_t>(length));
+  }
+  text.resize(1u << 16);
+  return text;
+}
+
+template <class Count>
+void line_feeds(benchmark::State& state, Count count) {
+  const std::string text = reflection_text();
+  for (auto _ : state) benchmark::DoNotOptimize(count(text.data(), text.data() + text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(line_feeds, count_line_feeds, cif2at::count_line_feeds);
+BENCHMARK_CAPTURE(line_feeds, std_count,
+                  [](const char* first, const char* last) { return std::count(first, last, '\n'); });
+
+// Coordinates as a refinement writes them, formatted with 5 decimals.
+template <class Format>
+void real_field(benchmark::State& state, Format format) {
+  std::mt19937 random(2);
+  std::uniform_real_distribution<float> coordinate(-0.5f, 1.0f);
+  std::vector<float> values(1024);
+  for (float& value : values) value = coordinate(random);
+  char text[64];
+  for (auto _ : state) {
+    for (const float value : values) {
+      benchmark::DoNotOptimize(format(text, value));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK_CAPTURE(real_field, to_fixed_chars,
+                  [](char* text, float value) { return cif2at::to_fixed_chars(text, text + 64, value, 5); });
+BENCHMARK_CAPTURE(real_field, std_to_chars, [](char* text, float value) {
+  return std::to_chars(text, text + 64, value, std::chars_format::fixed, 5).ptr;
+});
+BENCHMARK_CAPTURE(real_field, snprintf, [](char* text, float value) {
+  return std::snprintf(text, 64, "%.*f", 5, static_cast<double>(value));
+});
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "cif2at/failure.hpp"
 #include "cif2at/limits.hpp"
+#include "records/line_feeds.hpp"
 
 namespace cif2at {
 
@@ -128,13 +129,13 @@ bool LineSource::skip_to_line_starting_with(char mark) {
       const char* hit = static_cast<const char*>(std::memchr(p, mark, end - p));
       if (hit == nullptr) break;
       if (hit[-1] == '\n') {
-        line_ += std::count(start, hit, '\n');
+        line_ += static_cast<long>(count_line_feeds(start, hit));
         begin_ += hit - start;
         return true;
       }
       p = hit + 1;
     }
-    line_ += std::count(start, end, '\n');
+    line_ += static_cast<long>(count_line_feeds(start, end));
     at_line_start = end[-1] == '\n';
     begin_ = end_;
   }
@@ -149,13 +150,13 @@ void LineSource::skip_lines_without(const char* stops) {
     if (hit < end) {  // the line that holds `hit` is the next to read
       const void* lf = memrchr(start, '\n', static_cast<std::size_t>(hit - start));
       const char* line_start = lf ? static_cast<const char*>(lf) + 1 : start;
-      line_ += std::count(start, line_start, '\n');
+      line_ += static_cast<long>(count_line_feeds(start, line_start));
       begin_ += static_cast<std::size_t>(line_start - start);
       return;
     }
     if (const void* lf = memrchr(start, '\n', end_ - begin_)) {  // keep a partial last line
       const char* after = static_cast<const char*>(lf) + 1;
-      line_ += std::count(start, after, '\n');
+      line_ += static_cast<long>(count_line_feeds(start, after));
       begin_ += static_cast<std::size_t>(after - start);
     }
     if (end_ - begin_ > kLineLimit + 1) return;  // longer than any line read, even without its CR
