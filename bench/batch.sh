@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Files per second of cif2at-batch on 1 and 2 threads against a shell loop
-# that runs cif2at once per file, each file in its own directory as "atom.cif".
+# that runs cif2at once per file, each file in its own directory as
+# "atom.cif", and against bench/io_floor, the batch's file work without the
+# conversion on as many threads.
 #
 # Usage: bench/batch.sh [BUILD_DIR] [COUNT] [RUNS] [-- OPTION...]
-#   BUILD_DIR  holds cif2at and cif2at-batch (default: build)
+#   BUILD_DIR  holds cif2at, cif2at-batch and bench/io_floor (a build with
+#              -DCIF2AT_BENCHMARKS=ON; default: build)
 #   COUNT      CIFs to generate (default: 10000)
-#   RUNS       timed runs of each, the median counts (default: 3)
+#   RUNS       rounds (default: 5)
 #   OPTION...  options of cif2at-batch: then the batch with them is timed
 #              against the same batch without them instead, on one thread,
 #              the two alternating run by run
+# Each round runs every compared command once, one after the other, so that
+# a neighbour's load on a shared machine falls on all of them alike. Reported:
+# the median of the rounds and the spread of the middle half of them (first
+# to third quartile); a ratio is taken within each round, then its median.
 # The files are generated in a temporary directory (TMPDIR), removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +29,12 @@ done
 options=("$@")
 build=$(realpath "${positional[0]:-build}")
 count=${positional[1]:-10000}
-runs=${positional[2]:-3}
-for program in cif2at cif2at-batch; do
-  [ -x "$build/$program" ] || { echo "no $build/$program: build first (cmake -S . -B build -G Ninja && cmake --build build)" >&2; exit 2; }
+runs=${positional[2]:-5}
+for program in cif2at cif2at-batch bench/io_floor; do
+  [ -x "$build/$program" ] || {
+    echo "no $build/$program: build first (cmake -S . -B build -G Ninja -DCIF2AT_BENCHMARKS=ON && cmake --build build)" >&2
+    exit 2
+  }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cif2at-bench-XXXXXX")
@@ -42,11 +52,10 @@ if [ ${#options[@]} -eq 0 ]; then
 fi
 # Read into the page cache just before every timed run: this machine pages
 # out files left unread for some seconds, which would time the disk instead.
-warm() { cat "$work"/cifs/*.cif "$build/cif2at" "$build/cif2at-batch" >/dev/null; }
+warm() { cat "$work"/cifs/*.cif "$build/cif2at" "$build/cif2at-batch" "$build/bench/io_floor" >/dev/null; }
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 seconds() { awk -v start="$1" -v end="$2" 'BEGIN { printf "%.3f\n", end - start }'; }
 
 # Seconds for one pass of the loop; "fresh" starts without any "at.dat",
@@ -87,6 +96,19 @@ time_batch() {
 }
 cpu_seconds() { awk '{ print $1 + $2 }' "$work/cpu"; }
 
+# Seconds for io_floor on $1 threads, into an empty directory.
+time_floor() {
+  rm -rf "$work/floor"
+  mkdir "$work/floor"
+  sync
+  warm
+  local start end
+  start=$(now)
+  "$build/bench/io_floor" "$1" "$work/floor" "$work/cifs"
+  end=$(now)
+  seconds "$start" "$end"
+}
+
 # With options: wall and processor seconds of the batch without them and with
 # them, alternating, each on one thread into an empty output directory.
 if [ ${#options[@]} -gt 0 ]; then
@@ -107,13 +129,22 @@ if [ ${#options[@]} -gt 0 ]; then
   exit 0
 fi
 
-# Medians; the replacing runs each follow a fresh one, so that every one of
-# them replaces outputs of the same age.
-loop_s=$(for _ in $(seq "$runs"); do time_loop fresh; done | median)
-loop_again_s=$(for _ in $(seq "$runs"); do time_loop fresh >/dev/null; time_loop replace; done | median)
-one_s=$(for _ in $(seq "$runs"); do time_batch 1 fresh; done | median)
-two_s=$(for _ in $(seq "$runs"); do time_batch 2 fresh; done | median)
-two_again_s=$(for _ in $(seq "$runs"); do time_batch 2 fresh >/dev/null; time_batch 2 replace; done | median)
+# One line per round: the seconds of each command in the order of the table.
+# The replacing runs each follow a fresh one, so that every one of them
+# replaces outputs of the same age.
+for round in $(seq "$runs"); do
+  echo "round $round of $runs: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+  loop=$(time_loop fresh)
+  one=$(time_batch 1 fresh)
+  floor_one=$(time_floor 1)
+  two=$(time_batch 2 fresh)
+  floor_two=$(time_floor 2)
+  time_loop fresh >/dev/null
+  loop_again=$(time_loop replace)
+  time_batch 2 fresh >/dev/null
+  two_again=$(time_batch 2 replace)
+  echo "$loop $one $floor_one $two $floor_two $loop_again $two_again"
+done >"$work/rounds"
 
 # The batch must have written what the loop wrote.
 python3 - "$work" <<'PY'
@@ -128,15 +159,40 @@ for name in names:
 PY
 
 sizes=$(du -sk "$work/cifs" | cut -f1)
-echo "$count files, $((sizes / 1024)) MB, median of $runs runs; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -v n="$count" -v loop="$loop_s" -v one="$one_s" -v two="$two_s" \
-    -v loop_again="$loop_again_s" -v two_again="$two_again_s" 'BEGIN {
-  row = "%-46s %8.2f %10.0f %9.1fx\n"
-  printf "%-46s %8s %10s %10s\n", "new outputs", "seconds", "files/s", "vs loop"
-  printf row, "shell loop, cif2at once per file", loop, n / loop, 1
-  printf row, "cif2at-batch --jobs 1", one, n / one, loop / one
-  printf row, "cif2at-batch --jobs 2", two, n / two, loop / two
-  printf "%-46s\n", "replacing the outputs of an earlier run"
-  printf row, "shell loop, cif2at once per file", loop_again, n / loop_again, 1
-  printf row, "cif2at-batch --jobs 2", two_again, n / two_again, loop_again / two_again
-}'
+echo "$count files, $((sizes / 1024)) MB, $runs rounds; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$count" "$work/rounds" <<'PY'
+import statistics, sys
+
+count = int(sys.argv[1])
+rounds = [[float(v) for v in line.split()] for line in open(sys.argv[2])]
+loop, one, floor_one, two, floor_two, loop_again, two_again = range(7)
+
+def spread(values):
+    """Median and the middle half: first to third quartile."""
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive") if len(values) > 1 else values * 3
+    return median, q1, q3
+
+def ratio(a, b):
+    return spread([r[a] / r[b] for r in rounds])
+
+def row(name, column, versus=None):
+    median, q1, q3 = spread([r[column] for r in rounds])
+    text = f"{name:<34} {median:7.2f} ({q1:5.2f}-{q3:5.2f}) {count / median:8.0f}"
+    for base in versus or []:
+        if base is None:
+            text += f" {'':>21}"
+            continue
+        m, lo, hi = ratio(base, column) if base in (loop, loop_again) else ratio(column, base)
+        text += f" {m:6.2f}x ({lo:5.2f}-{hi:5.2f})"
+    print(text)
+
+print(f"{'new outputs':<34} {'seconds (spread)':>21} {'files/s':>8} {'vs loop (spread)':>21} {'vs io_floor':>21}")
+row("shell loop, cif2at once per file", loop)
+row("cif2at-batch --jobs 1", one, [loop, floor_one])
+row("io_floor, 1 thread", floor_one, [loop])
+row("cif2at-batch --jobs 2", two, [loop, floor_two])
+row("io_floor, 2 threads", floor_two, [loop])
+print("replacing the outputs of an earlier run")
+row("shell loop, cif2at once per file", loop_again)
+row("cif2at-batch --jobs 2", two_again, [loop_again])
+PY
