@@ -256,8 +256,9 @@ void CifReader::refuse(long line, const std::string& what) const {
 }
 
 void CifReader::skip_value_lines() {
-  // Every data name holds "_", every reserved word one of these letters first,
-  // and a text field begins with ";". Lines free of them are skipped unread.
+  // Every data name and every reserved word (data_, loop_, save_, global_,
+  // stop_) holds "_", and a text field begins with ";": lines free of both
+  // hold values alone and are skipped unread.
   if (put_back_ || resume_column_ != 0) return;
   if (have_line_) {
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -266,7 +267,7 @@ void CifReader::skip_value_lines() {
   }
   // In CIF 2.0 a quote, a list or a table may open a value over several lines,
   // which may hold anything; a stray bracket is for next() to refuse.
-  source_.skip_lines_without(cif2_ ? "_;dDsSlLgG'\"[]{}" : "_;dDsSlLgG");
+  source_.skip_lines_without(cif2_ ? "_;'\"[]{}" : "_;");
 }
 
 CifMark CifReader::mark() const {

@@ -59,9 +59,8 @@ bool LineSource::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  // One byte stays free after the data, for the sentinel of skip_lines_without.
-  if (end_ + 1 == capacity_) grow();  // a very long line
-  const std::size_t room = capacity_ - 1 - end_;
+  if (end_ == capacity_) grow();  // a very long line
+  const std::size_t room = capacity_ - end_;
   const std::size_t wanted = buffer_offset_ + static_cast<long long>(end_) == 0 ? std::min(room, kFirstReadSize) : room;
   const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted, file_);
   if (got == 0 && std::ferror(file_)) {
@@ -141,23 +140,21 @@ bool LineSource::skip_to_line_starting_with(char mark) {
   }
 }
 
-void LineSource::skip_lines_without(const char* stops) {
+void LineSource::skip_lines_without(std::string_view stops) {
   for (;;) {
     const char* start = buffer_.get() + begin_;
     const char* end = buffer_.get() + end_;
-    buffer_[end_] = '\0';  // stops strcspn at the end of the data
-    const char* hit = start + std::strcspn(start, stops);
-    if (hit < end) {  // the line that holds `hit` is the next to read
-      const void* lf = memrchr(start, '\n', static_cast<std::size_t>(hit - start));
+    const StopByte found = find_stop_byte(start, end, stops);
+    if (found.position < end) {  // the line that holds it is the next to read
+      const void* lf = memrchr(start, '\n', static_cast<std::size_t>(found.position - start));
       const char* line_start = lf ? static_cast<const char*>(lf) + 1 : start;
-      line_ += static_cast<long>(count_line_feeds(start, line_start));
+      line_ += static_cast<long>(found.line_feeds_before);
       begin_ += static_cast<std::size_t>(line_start - start);
       return;
     }
     if (const void* lf = memrchr(start, '\n', end_ - begin_)) {  // keep a partial last line
-      const char* after = static_cast<const char*>(lf) + 1;
-      line_ += static_cast<long>(count_line_feeds(start, after));
-      begin_ += static_cast<std::size_t>(after - start);
+      line_ += static_cast<long>(found.line_feeds_before);       // all of them stand before it
+      begin_ += static_cast<std::size_t>(static_cast<const char*>(lf) + 1 - start);
     }
     if (end_ - begin_ > kLineLimit + 1) return;  // longer than any line read, even without its CR
     if (!fill()) return;

@@ -42,11 +42,12 @@ class LineSource {
   // passed over are counted but never split, so this runs at memory speed.
   bool skip_to_line_starting_with(char mark);
 
-  // Passes over whole lines that hold none of the bytes of `stops` (a
-  // NUL-terminated set; a NUL byte in the file always stops), up to the first
-  // line that holds one, which is left as the next line to read. A line longer
-  // than kMaxLineLength stops it too, for read_line to refuse.
-  void skip_lines_without(const char* stops);
+  // Passes over whole lines that hold none of the bytes of `stops` (at most
+  // 16, all ASCII) and no NUL byte, up to the first line that holds one, which
+  // is left as the next line to read. A line longer than kMaxLineLength stops
+  // it too, for read_line to refuse. Counted, never split: this too runs at
+  // memory speed.
+  void skip_lines_without(std::string_view stops);
 
   long line_number() const { return line_; }  // of the line last read; 0 before the first
   SourcePosition next_position() const;       // of the line the next read takes
