@@ -13,7 +13,7 @@
 
 #include "cif/cif_number.hpp"
 #include "cif/cif_reader.hpp"
-#include "records/fixed_point.hpp"
+#include "records/fixed_fields.hpp"
 #include "records/line_feeds.hpp"
 #include "records/output_records.hpp"
 #include "records/record_sink.hpp"
@@ -124,8 +124,10 @@ void real_field(benchmark::State& state, Format format) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
-BENCHMARK_CAPTURE(real_field, to_fixed_chars,
-                  [](char* text, float value) { return cif2at::to_fixed_chars(text, text + 64, value, 5); });
+BENCHMARK_CAPTURE(real_field, write_real_field, [](char* text, float value) {
+  cif2at::write_real_field(text, 10, value, 5);
+  return text;
+});
 BENCHMARK_CAPTURE(real_field, std_to_chars, [](char* text, float value) {
   return std::to_chars(text, text + 64, value, std::chars_format::fixed, 5).ptr;
 });

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "records/fixed_point.hpp"
+#include "records/fixed_fields.hpp"
 
 namespace cif2at {
 
@@ -11,79 +11,79 @@ namespace {
 
 constexpr char kLineEnd = '\n';
 
-// Right-justifies `text` in `width` columns, or fills them with asterisks when it does not fit.
-void put_field(std::string& out, std::string_view text, int width) {
-  const auto columns = static_cast<std::size_t>(width);
-  if (text.size() > columns) {
-    out.append(columns, '*');
-  } else {
-    out.append(columns - text.size(), ' ');
-    out += text;
+// A line in progress, written column by column in place: no line of a
+// format is wider than RecordFormat::kMaxLineWidth.
+class LineInProgress {
+ public:
+  // The next `width` columns, to be written.
+  char* take(int width) {
+    char* field = line_ + used_;
+    used_ += static_cast<std::size_t>(width);
+    return field;
   }
-}
 
-void put_integer(std::string& out, std::int32_t value, int width) {
+  // Appends the line and its line end to `out`, and begins an empty one.
+  void finish(std::string& out) {
+    out.append(line_, used_);
+    out += kLineEnd;
+    used_ = 0;
+  }
+
+ private:
+  char line_[RecordFormat::kMaxLineWidth];
+  std::size_t used_ = 0;
+};
+
+void put_integer(char* field, int width, std::int32_t value) {
   char text[16];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  put_field(out, {text, static_cast<std::size_t>(end - text)}, width);
+  right_justify(field, static_cast<std::size_t>(width), {text, static_cast<std::size_t>(end - text)});
 }
 
-// A value that does not fit, or is not finite, fills the field with asterisks.
-void put_real(std::string& out, float value, int width, int decimals) {
-  const std::size_t start = out.size();
-  const auto columns = static_cast<std::size_t>(width);
-  out.resize(start + columns);
-  char* field = out.data() + start;
-  const char* end = to_fixed_chars(field, field + columns, value, decimals);
-  if (end == nullptr) {
-    std::memset(field, '*', columns);
-    return;
-  }
-  const auto length = static_cast<std::size_t>(end - field);
-  std::memmove(field + columns - length, field, length);
-  std::memset(field, ' ', columns - length);
-}
-
-void put_text(std::string& out, const Label& text, int width) {
+void put_text(char* field, int width, const Label& text) {
   const std::string_view chars = text.view().substr(0, static_cast<std::size_t>(width));
-  out += chars;
-  out.append(static_cast<std::size_t>(width) - chars.size(), ' ');
+  std::memcpy(field, chars.data(), chars.size());
+  std::memset(field + chars.size(), ' ', static_cast<std::size_t>(width) - chars.size());
+}
+
+void put_value(char* field, const FormatItem& item, const OutputValue& value) {
+  if (item.code == 'I')
+    put_integer(field, item.width, std::get<std::int32_t>(value));
+  else if (item.code == 'F')
+    write_real_field(field, static_cast<std::size_t>(item.width), std::get<float>(value), item.decimals);
+  else
+    put_text(field, item.width, std::get<Label>(value));
 }
 
 }  // namespace
 
 void render_record(const RecordFormat& format, std::span<const OutputValue> values, std::string& out) {
+  LineInProgress line;
   std::size_t next = 0;  // the next value to write
   for (;;) {
     const std::size_t first_of_pass = next;
     for (const FormatItem& item : format.items()) {
       if (item.code == 'X') {
-        out.append(static_cast<std::size_t>(item.count), ' ');
+        std::memset(line.take(item.count), ' ', static_cast<std::size_t>(item.count));
         continue;
       }
       if (item.code == '/') {
-        out.append(static_cast<std::size_t>(item.count), kLineEnd);
+        for (int k = 0; k < item.count; ++k) line.finish(out);
         continue;
       }
       for (int k = 0; k < item.count; ++k) {
         if (next == values.size()) {
-          out += kLineEnd;
+          line.finish(out);
           return;
         }
-        const OutputValue& value = values[next++];
-        if (item.code == 'I')
-          put_integer(out, std::get<std::int32_t>(value), item.width);
-        else if (item.code == 'F')
-          put_real(out, std::get<float>(value), item.width, item.decimals);
-        else
-          put_text(out, std::get<Label>(value), item.width);
+        put_value(line.take(item.width), item, values[next++]);
       }
     }
     // The closing parenthesis: the record ends, or the format starts again on a new line.
     if (next == values.size() || next == first_of_pass) break;
-    out += kLineEnd;
+    line.finish(out);
   }
-  out += kLineEnd;
+  line.finish(out);
 }
 
 void render_record(std::string_view format, std::span<const OutputValue> values, std::string& out) {

@@ -20,11 +20,14 @@ struct FormatItem {
 // The items of a format text: an opening parenthesis, items separated by
 // commas, a closing parenthesis. Items: Iw, Fw.d, Aw, nX (X alone is one
 // blank) and / for a line end; a count before I, F or A repeats the field.
+// All items together take at most kMaxLineWidth columns, so that a line is
+// put together in place.
 // Made at compile time for the program's own formats, so a malformed one
 // does not build; made at run time, it throws std::invalid_argument.
 class RecordFormat {
  public:
   static constexpr std::size_t kMaxItems = 32;
+  static constexpr std::size_t kMaxLineWidth = 256;  // all the columns of all items together
 
   constexpr explicit RecordFormat(std::string_view text) {
     if (text.size() < 2 || text.front() != '(' || text.back() != ')') refuse();
@@ -46,7 +49,10 @@ class RecordFormat {
   static constexpr int take_number(std::string_view item, std::size_t& pos, int fallback) {
     if (pos >= item.size() || item[pos] < '0' || item[pos] > '9') return fallback;
     int n = 0;
-    while (pos < item.size() && item[pos] >= '0' && item[pos] <= '9') n = n * 10 + (item[pos++] - '0');
+    while (pos < item.size() && item[pos] >= '0' && item[pos] <= '9') {
+      n = n * 10 + (item[pos++] - '0');
+      if (n > static_cast<int>(kMaxLineWidth)) refuse();
+    }
     return n;
   }
 
@@ -82,10 +88,14 @@ class RecordFormat {
   constexpr void add(const FormatItem& item) {
     if (size_ == kMaxItems) refuse();
     items_[size_++] = item;
+    const int columns = item.code == 'X' ? item.count : item.code == '/' ? 0 : item.count * item.width;
+    if (columns > static_cast<int>(kMaxLineWidth - width_)) refuse();
+    width_ += static_cast<std::size_t>(columns);
   }
 
   std::array<FormatItem, kMaxItems> items_{};
   std::size_t size_ = 0;
+  std::size_t width_ = 0;
 };
 
 }  // namespace cif2at

@@ -1,4 +1,4 @@
-#include "records/fixed_point.hpp"
+#include "records/fixed_fields.hpp"
 
 #include <array>
 #include <bit>
@@ -33,6 +33,8 @@ BinaryFloat decompose(float value) {
   return {fraction | 0x80'0000, static_cast<int>(biased) - 150, negative};
 }
 
+constexpr int kLargestExponent = 104;  // of a finite float; 105 is an infinity or a NaN
+
 // value * 10^decimals rounded to the nearest integer, ties to even, for a
 // value below 2^32 and decimals up to 9: the product stays below 2^64 and
 // the division by a power of two is exact in integers.
@@ -48,42 +50,65 @@ std::uint64_t scaled_and_rounded(const BinaryFloat& value, int decimals) {
   return quotient + (round_up ? 1 : 0);
 }
 
+// The digits of a whole number: 0 has one.
+std::size_t digit_count(std::uint64_t whole) {
+  std::size_t count = 1;
+  for (; whole >= 10; whole /= 10) ++count;
+  return count;
+}
+
 // The long way round, for values no at.dat field is wide enough to hold.
 // (std::to_chars would do as well, but its tables would add 160 KB to the
 // program's memory, which snprintf, linked in anyway, does not.)
-char* to_fixed_chars_by_printf(char* first, char* last, float value, int decimals) {
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, static_cast<double>(value));
-  if (length < 0 || length > last - first) return nullptr;
-  std::vector<char> text(static_cast<std::size_t>(length) + 1);  // and the NUL snprintf ends with
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, static_cast<double>(value));
-  std::memcpy(first, text.data(), static_cast<std::size_t>(length));
-  return first + length;
+void write_by_printf(char* field, std::size_t width, float value, int decimals) {
+  // A sign, 39 digits before the point (FLT_MAX), the point, the decimals and a NUL.
+  std::vector<char> text(42 + static_cast<std::size_t>(decimals));
+  const int length = std::snprintf(text.data(), text.size(), "%.*f", decimals, static_cast<double>(value));
+  right_justify(field, width, {text.data(), static_cast<std::size_t>(length)});
 }
 
 }  // namespace
 
-char* to_fixed_chars(char* first, char* last, float value, int decimals) {
+void right_justify(char* field, std::size_t width, std::string_view text) {
+  if (text.size() > width) {
+    std::memset(field, '*', width);
+    return;
+  }
+  std::memset(field, ' ', width - text.size());
+  std::memcpy(field + width - text.size(), text.data(), text.size());
+}
+
+void write_real_field(char* field, std::size_t width, float value, int decimals) {
   assert(decimals >= 0);
   const BinaryFloat binary = decompose(value);
-  if (binary.exponent > 104) return nullptr;  // biased exponent 255: an infinity or a NaN
-  if (binary.exponent + 24 > 32 || decimals > kMaxFastDecimals) {
-    return to_fixed_chars_by_printf(first, last, value, decimals);
+  if (binary.exponent > kLargestExponent) {
+    std::memset(field, '*', width);
+    return;
   }
-  std::uint64_t digits = scaled_and_rounded(binary, decimals);
-  // Written backwards from the last digit: at most 20 digits, the point and a sign.
-  char text[24];
-  char* start = text + sizeof text;
-  for (int k = 0; k < decimals; ++k, digits /= 10) *--start = static_cast<char>('0' + digits % 10);
-  if (decimals > 0) *--start = '.';
+  if (binary.exponent + 24 > 32 || decimals > kMaxFastDecimals) {
+    write_by_printf(field, width, value, decimals);
+    return;
+  }
+  const std::uint64_t digits = scaled_and_rounded(binary, decimals);
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  std::uint64_t whole = digits / scale;
+  auto fraction = static_cast<std::uint32_t>(digits % scale);  // below 10^9
+  const std::size_t length =
+      (binary.negative ? 1 : 0) + digit_count(whole) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+  if (length > width) {
+    std::memset(field, '*', width);
+    return;
+  }
+  // In place, from the last digit backwards; the fraction in 32 bits, which divide faster.
+  char* next = field + width;
+  for (int k = 0; k < decimals; ++k, fraction /= 10) *--next = static_cast<char>('0' + fraction % 10);
+  if (decimals > 0) *--next = '.';
   do {
-    *--start = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  } while (digits != 0);
-  if (binary.negative) *--start = '-';
-  const auto length = static_cast<std::size_t>(text + sizeof text - start);
-  if (length > static_cast<std::size_t>(last - first)) return nullptr;
-  std::memcpy(first, start, length);
-  return first + length;
+    *--next = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (binary.negative) *--next = '-';
+  std::memset(field, ' ', width - length);
 }
 
 }  // namespace cif2at

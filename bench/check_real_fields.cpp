@@ -3,7 +3,7 @@
 // patterns, and the floats around each value that rounds up into a wider text.
 // Too slow for a unit test; run with the benchmarks.
 //
-//   check_fixed_point [MIN_EXP MAX_EXP [RANDOM]]
+//   check_real_fields [MIN_EXP MAX_EXP [RANDOM]]
 //
 // All floats of magnitude 2^MIN_EXP up to below 2^MAX_EXP, both signs (default
 // -7 14: the rounding ties of 5 decimals begin at 2^-6, and F7.4 and F8.4
