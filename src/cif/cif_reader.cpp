@@ -23,6 +23,19 @@ constexpr std::string_view kCif2Magic = "#\\#CIF_2.0";
 // depth tells whether the one open there is a table.
 constexpr int kMaxNesting = 64;
 
+// Positions are found in locals, not in the reader's members: the compiler
+// must assume the line's characters might alias a member, and stored it on
+// every step.
+std::size_t after_blanks(std::string_view line, std::size_t pos) {
+  while (pos < line.size() && is_blank(line[pos])) ++pos;
+  return pos;
+}
+
+std::size_t after_nonblanks(std::string_view line, std::size_t pos) {
+  while (pos < line.size() && !is_blank(line[pos])) ++pos;
+  return pos;
+}
+
 // Some editors begin a UTF-8 file with a byte-order mark; it is not part of the first value.
 std::string_view without_byte_order_mark(std::string_view line) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
@@ -79,7 +92,7 @@ CifToken CifReader::next() {
       if (!next_line()) return last_ = {TokenKind::End, ValueForm::Text, {}, source_.line_number()};
       if (pos_ == 0 && !line_.empty() && line_[0] == ';') return last_ = text_field();
     }
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+    pos_ = after_blanks(line_, pos_);
     if (pos_ == line_.size() || line_[pos_] == '#') {
       have_line_ = false;
       continue;
@@ -129,7 +142,7 @@ std::string_view CifReader::quoted(char quote) {
 
 std::string_view CifReader::unquoted() {
   const std::size_t begin = pos_;
-  while (pos_ < line_.size() && !is_blank(line_[pos_])) ++pos_;
+  pos_ = after_nonblanks(line_, begin);
   return line_.substr(begin, pos_ - begin);
 }
 
@@ -261,7 +274,7 @@ void CifReader::skip_value_lines() {
   // hold values alone and are skipped unread.
   if (put_back_ || resume_column_ != 0) return;
   if (have_line_) {
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+    pos_ = after_blanks(line_, pos_);
     if (pos_ < line_.size() && line_[pos_] != '#') return;  // more values on this line
     have_line_ = false;
   }
