@@ -62,26 +62,32 @@ class DiscardingSink final : public cif2at::RecordSink {
   void put_record(std::string_view lines) override { benchmark::DoNotOptimize(lines.data()); }
 };
 
+// The atom line as at.dat has it, its format read once, as the program does.
+constexpr cif2at::RecordFormat kAtomLine{"(I4,X,3F10.5,4X,A4,X,A4)"};
+
 void write_record(benchmark::State& state) {
   DiscardingSink sink;
   cif2at::RecordWriter writer(sink);
   const cif2at::OutputValue values[] = {1, 0.24563f, -0.1180f, 0.4126f, cif2at::Label("C12"), cif2at::Label("C")};
-  for (auto _ : state) writer.write_record("(I4,X,3F10.5,4X,A4,X,A4)", values);
+  for (auto _ : state) writer.write_record(kAtomLine, values);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(write_record);
 
-void render_record(benchmark::State& state) {
+// `format` is the parsed format or its text, read again for every record.
+template <class Format>
+void render_record(benchmark::State& state, const Format& format) {
   const cif2at::OutputValue values[] = {1, 0.24563f, -0.1180f, 0.4126f, cif2at::Label("C12"), cif2at::Label("C")};
   std::string line;
   for (auto _ : state) {
     line.clear();
-    cif2at::render_record("(I4,X,3F10.5,4X,A4,X,A4)", values, line);
+    cif2at::render_record(format, values, line);
     benchmark::DoNotOptimize(line.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(render_record);
+BENCHMARK_CAPTURE(render_record, format_read_once, kAtomLine);
+BENCHMARK_CAPTURE(render_record, format_text, std::string_view("(I4,X,3F10.5,4X,A4,X,A4)"));
 
 // 64 KiB of a reflection list, as LineSource passes over it a buffer at a time.
 std::string reflection_text() {
