@@ -21,4 +21,9 @@ inline constexpr std::size_t kMaxStops = 16;
 // ASCII bytes) or NUL, and the line feeds before it, found in one pass.
 StopByte find_stop_byte(const char* first, const char* last, std::string_view stops);
 
+// The same sixteen bytes at a time, as a processor without AVX2 runs them
+// (the two above take thirty-two at a time where they can); for the tests.
+std::size_t count_line_feeds_narrow(const char* first, const char* last);
+StopByte find_stop_byte_narrow(const char* first, const char* last, std::string_view stops);
+
 }  // namespace cif2at
