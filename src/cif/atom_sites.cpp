@@ -148,10 +148,14 @@ std::string_view type_symbol_of(const Row& row, const Columns& columns, const st
 
 // A label or a type symbol is written to at.dat as it stands, where a control
 // character would break the fixed columns or act on the terminal that shows them.
-void refuse_control_characters(const Field& field, const std::string& name, const Row& row, const std::string& file) {
+// The item comes as its dotted name, spelt as the file spells it only when
+// there is a message to write: every row passes here, and a spelt name is
+// too long to be kept without allocating.
+void refuse_control_characters(const Field& field, std::string_view dotted_name, const Columns& columns, const Row& row,
+                               const std::string& file) {
   if (std::none_of(field.text.begin(), field.text.end(), [](char c) { return is_control(c); })) return;
   throw Failure(FailureKind::BadValue, file, field.line,
-                "atom " + in_quotes(row.label.text) + ": " + name +
+                "atom " + in_quotes(row.label.text) + ": " + item_name(dotted_name, columns.dotted) +
                     " holds a control character: labels and type symbols must be printable text");
 }
 
@@ -167,9 +171,9 @@ AtomSite to_site(const Row& row, const Columns& columns, const std::string& file
                   item_name(kLabelName, columns.dotted) + ": expected a label, found " +
                       value_in_message(row.label.form, row.label.text));
   }
-  refuse_control_characters(row.label, item_name(kLabelName, columns.dotted), row, file);
+  refuse_control_characters(row.label, kLabelName, columns, row, file);
   const std::string_view type_symbol = type_symbol_of(row, columns, file);
-  refuse_control_characters(row.type_symbol, item_name(kTypeSymbolName, columns.dotted), row, file);
+  refuse_control_characters(row.type_symbol, kTypeSymbolName, columns, row, file);
   AtomSite site;
   site.line = row.line;
   site.label = fixed_label(row.label.text);
