@@ -132,6 +132,15 @@ std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
   return structures;
 }
 
+// Output names within one file were checked against each other before any
+// was written; across files they can be only as they are written.
+void claim_output(OutputClaims& claims, const std::filesystem::path& output, const BatchJob& job) {
+  const std::optional<std::string> owner = claims.claim(output.lexically_normal().string(), job.input.string());
+  if (!owner) return;
+  throw Failure(FailureKind::BadValue, job.input.string(), 0,
+                "its output " + output.string() + " was written for " + *owner + " in this batch; not written again");
+}
+
 JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
   const std::vector<Structure> structures = structures_of(cif, job);
   JobOutcome outcome;
@@ -140,6 +149,7 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     options.block_start = structure.block.start;
     try {
       const std::string text = convert_in_memory(cif, conversion, options);
+      claim_output(*conversion.claims, structure.output, job);
       if (job.new_directories) make_directories(job.output.parent_path());
       replace_whole(structure.output, text, conversion.mode);
       ++outcome.converted;

@@ -5,10 +5,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 #include "batch/batch_inputs.hpp"
 #include "batch/batch_runner.hpp"
+#include "batch/output_claims.hpp"
 #include "cif2at/records.hpp"
 #include "pipeline/conversion.hpp"
 
@@ -28,6 +30,7 @@ struct BatchConversion {
   ConversionOptions options;
   bool all_blocks = false;  // every structure of a file, each to block_output()
   mode_t mode = 0666;       // of new outputs
+  std::shared_ptr<OutputClaims> claims = std::make_shared<OutputClaims>();  // of the block outputs
 };
 
 // Most structures of one file with all_blocks: their outputs are checked
@@ -43,7 +46,8 @@ inline constexpr std::size_t kMaxStructures = 10000;
 // as it was. With all_blocks, every data block that holds a cell and an
 // atom-site loop is converted so, to its own output; a failure of one names
 // its block, and the others go on. Two blocks with one output refuse the
-// file before any of it is written. Each diagnostic names the input by
+// file before any of it is written; a block whose output another input has
+// written in this batch is refused. Each diagnostic names the input by
 // `job.input`.
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
 

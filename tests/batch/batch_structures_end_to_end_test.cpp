@@ -222,6 +222,23 @@ TEST(Blocks, EveryStructureOfAFileToItsOwnOutput) {
                               {"three.ZnS_cubic.at.dat", expected("zns_cubic.at.dat")}}));
 }
 
+TEST(Blocks, ABlockWhoseOutputAnotherFileWroteIsRefused) {
+  // x.cif's block "y.z" and x.y.cif's block "z" both give x.y.z.at.dat.
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
+  const Files inputs = {{"x.cif", "data_y.z\n" + structure + "Na1 0 0 0\n"},
+                        {"x.y.cif", "data_z\n" + structure + "Cl1 0 0 0\n"}};
+  BatchRun run = run_batch(inputs, "--all-blocks --jobs 1 x.cif x.y.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: x.y.cif: data block 'z': its output x.y.z.at.dat was written for x.cif in this batch; "
+            "not written again\n"
+            "1 converted, 1 failed\n");
+  ASSERT_TRUE(run.files.contains("x.y.z.at.dat"));
+  EXPECT_NE(run.files["x.y.z.at.dat"].find("Na1"), std::string::npos);
+}
+
 TEST(Blocks, TwoBlocksWithOneOutputRefuseTheirFileBeforeAnyOfItIsWritten) {
   const std::string structure =
       "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
