@@ -100,6 +100,12 @@ void make_directories(const std::filesystem::path& directory) {
   if (error) refuse_file(directory.string(), "cannot create directory", error.value());
 }
 
+// An output of `job`, once its conversion has succeeded.
+void put_output(const BatchJob& job, const std::filesystem::path& output, const std::string& text, mode_t mode) {
+  if (job.new_directories) make_directories(job.output.parent_path());
+  replace_whole(output, text, mode);
+}
+
 struct Structure {
   DataBlock block;
   std::filesystem::path output;
@@ -150,8 +156,7 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     try {
       const std::string text = convert_in_memory(cif, conversion, options);
       claim_output(*conversion.claims, structure.output, job);
-      if (job.new_directories) make_directories(job.output.parent_path());
-      replace_whole(structure.output, text, conversion.mode);
+      put_output(job, structure.output, text, conversion.mode);
       ++outcome.converted;
     } catch (const Failure& failure) {
       outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
@@ -182,9 +187,7 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
     LineSource source(input.get(), job.input.string());
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
-    const std::string text = convert_in_memory(cif, conversion, conversion.options);
-    if (job.new_directories) make_directories(job.output.parent_path());
-    replace_whole(job.output, text, conversion.mode);
+    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options), conversion.mode);
     return {1, {}};
   } catch (const Failure& failure) {
     return {0, {failure}};

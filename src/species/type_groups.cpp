@@ -50,8 +50,7 @@ GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, s
   std::vector<int> species(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const Label& symbol = atoms[i].type_symbol;
-    const auto [known, added] =
-        species_of.try_emplace(std::string_view(symbol.chars.data(), symbol.chars.size()), static_cast<int>(counts.size()) + 1);
+    const auto [known, added] = species_of.try_emplace(symbol.view(), static_cast<int>(counts.size()) + 1);
     if (added && counts.size() == max_species) throw too_many_species(atoms[i], symbols, file_name);
     if (added) {
       symbols.push_back(symbol);

@@ -147,7 +147,8 @@ TEST(BatchFaults, AnInputReplacedByAFifoAfterTheSearchIsRefusedAtOnce) {
   const JobOutcome outcome = convert_job({fifo, dir.path() / "x.at.dat"}, BatchConversion{});
   ::alarm(0);
   ASSERT_EQ(outcome.failures.size(), 1u);
-  EXPECT_EQ(describe(outcome.failures[0], "cif2at-batch"), "cif2at-batch: " + fifo.string() + ": not a regular file but a FIFO");
+  EXPECT_EQ(describe(outcome.failures[0], "cif2at-batch"),
+            "cif2at-batch: " + fifo.string() + ": not a regular file but a FIFO");
   EXPECT_FALSE(fs::exists(dir.path() / "x.at.dat"));
 }
 

@@ -34,7 +34,7 @@ TEST(Progress, LineIsNarrowerThanTheTerminal) {
   } cases[] = {
       {0, "  120/10000 done, 2 failed, 120 files/s, 1:23 left"},   // no bound
       {51, "  120/10000 done, 2 failed, 120 files/s, 1:23 left"},  // 50 columns
-      {50, "  120/10000 done, 2 failed, 1:23 left"},              // the last column stays free
+      {50, "  120/10000 done, 2 failed, 1:23 left"},               // the last column stays free
       {38, "  120/10000 done, 2 failed, 1:23 left"},
       {37, "  120/10000 done, 2 failed"},
       {27, "  120/10000 done, 2 failed"},

@@ -98,7 +98,7 @@ TEST(CifReader, AByteOrderMarkAtTheStartOfTheFileIsNoPartOfTheFirstValue) {
   cif.next();
   cif.seek(after_data);
   const CifMark after_seek = cif.mark();  // the same place, before the line is read again
-  EXPECT_EQ(cif.next().text, "_a");  // columns count from after the mark
+  EXPECT_EQ(cif.next().text, "_a");       // columns count from after the mark
   cif.seek(after_seek);
   EXPECT_EQ(cif.next().text, "_a");
   cif.seek(CifMark{});
