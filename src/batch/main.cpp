@@ -98,10 +98,11 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
                   "asks for copies, which double the counts: --max-atoms can then be at most " +
                       std::to_string(kMostAtoms / 2) + " (at.dat counts up to " + std::to_string(kMostAtoms) + ")");
   }
-  conversion.options.max_atoms = options.max_atoms;
+  conversion.options.structure.max_atoms = options.max_atoms;
+  conversion.options.structure.fill_cell = options.fill_cell;
   conversion.options.max_species = options.max_species;
   conversion.options.block_name = options.block;
-  if (options.fill_cell) conversion.options.fill_cell = whole_cell;
+  if (options.fill_cell) conversion.options.build_structure = whole_cell;
   conversion.all_blocks = options.all_blocks;
   conversion.mode = new_file_mode();
   const CollectedInputs collected = collect_inputs(options.paths);

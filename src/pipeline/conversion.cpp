@@ -37,14 +37,17 @@ void convert(LineSource& cif_source, const ControlSettings& settings, RecordSink
   convert(cif, settings, ConversionOptions{}, out);
 }
 
-void convert(CifReader& cif, const ControlSettings& settings, const ConversionOptions& options, RecordSink& sink) {
+void convert(CifReader& cif, const ControlSettings& settings, const ConversionOptions& options, RecordSink& sink,
+             ConversionNotes* notes) {
+  ConversionNotes unused;
+  ConversionNotes& noted = notes != nullptr ? *notes : unused;
   RecordWriter out(sink);
   const CellBlock cell = read_structure_cell(cif, options);
   write_cell_line(out, cell.cell);
-  AtomTable atoms = read_atom_sites(cif, cell.atom_search_start, options.max_atoms);
-  if (options.fill_cell != nullptr) {
+  AtomTable atoms = read_atom_sites(cif, cell.atom_search_start, options.structure.max_atoms);
+  if (options.build_structure != nullptr) {
     const SymmetryItems symmetry = read_symmetry_items(cif, cell.block_start);
-    atoms = options.fill_cell(atoms, cell.cell, symmetry, options.max_atoms, cif.file_name());
+    atoms = options.build_structure(atoms, cell.cell, symmetry, options.structure, cif.file_name(), noted);
   }
   const GroupedAtoms grouped = group_species(atoms, cif.file_name(), options.max_species);
   write_atoms(out, grouped.atoms, settings);

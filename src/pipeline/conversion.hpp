@@ -8,24 +8,29 @@
 #include <string>
 
 #include "cif/cif_reader.hpp"
+#include "cif2at/conversion_notes.hpp"
 #include "cif2at/records.hpp"
+#include "cif2at/structure_request.hpp"
 #include "cif2at/symmetry_items.hpp"
 #include "records/record_sink.hpp"
 #include "records/text_input.hpp"
 
 namespace cif2at {
 
-// The atoms of the whole cell from the listed sites, at most `max_atoms` of
-// them; a Failure names `file`. Supplied by a program that links the
-// space-group database: cif2at links no library.
-using CellFiller = AtomTable (*)(const AtomTable& sites, const CellParameters& cell, const SymmetryItems& symmetry,
-                                 std::size_t max_atoms, const std::string& file);
+// The atoms to write, as `request` asks, from the listed sites and what the
+// block says of its symmetry: the whole cell, say, or one alternative of each
+// disordered site. It notes in `notes` what it did; a Failure names `file`.
+// Supplied by a program that links the space-group database: cif2at links no
+// library.
+using StructureBuilder = AtomTable (*)(const AtomTable& sites, const CellParameters& cell,
+                                       const SymmetryItems& symmetry, const StructureRequest& request,
+                                       const std::string& file, ConversionNotes& notes);
 
 // What a program asks of a conversion beyond its files; cif2at asks nothing.
 struct ConversionOptions {
-  std::size_t max_atoms = kMaxAtoms;      // atom lines, copies not counted
-  std::size_t max_species = kMaxSpecies;  // distinct type symbols
-  CellFiller fill_cell = nullptr;         // nothing: the sites as listed
+  StructureRequest structure;                  // the atom limit, and what build_structure does
+  std::size_t max_species = kMaxSpecies;       // distinct type symbols
+  StructureBuilder build_structure = nullptr;  // nothing: the sites as listed
   // The structure block: the first data block with a cell, unless a block is
   // chosen by its name (any case) or by where it begins (see next_data_block).
   std::optional<std::string> block_name;
@@ -35,8 +40,9 @@ struct ConversionOptions {
 // Runs the stages once each, in order: the cell, the cell line, the atom
 // sites (and the whole cell when asked), the species, the atom lines, the
 // trailer. A Failure ends it at once; every record handed to `out` before it
-// stays handed.
-void convert(CifReader& cif, const ControlSettings& settings, const ConversionOptions& options, RecordSink& out);
+// stays handed. What it did beyond the lines goes to `notes` when given.
+void convert(CifReader& cif, const ControlSettings& settings, const ConversionOptions& options, RecordSink& out,
+             ConversionNotes* notes = nullptr);
 
 // cif2at's conversion: the first structure, its listed sites, 200 atoms and 10 species at most.
 void convert(LineSource& cif, const ControlSettings& settings, RecordSink& out);

@@ -1,42 +1,15 @@
 #include "symmetry/cell_filling.hpp"
 
-#include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
 #include "cif2at/failure.hpp"
+#include "symmetry/cell_metric.hpp"
 
 namespace cif2at {
 
 namespace {
-
-using Point = std::array<double, 3>;
-using Metric = std::array<std::array<double, 3>, 3>;  // the scalar products of the cell edges
-
-// Below this, the cell's volume over the product of its edges is taken for
-// none: the angles lie in a plane, and every distance would be nearly zero.
-constexpr double kFlatCell = 1e-9;
-
-std::optional<Metric> cell_metric(const CellParameters& cell) {
-  const std::array<double, 3> edge{cell.a, cell.b, cell.c};
-  const auto cosine = [](float degrees) { return std::cos(static_cast<double>(degrees) * std::numbers::pi / 180.0); };
-  const double ca = cosine(cell.alpha);
-  const double cb = cosine(cell.beta);
-  const double cg = cosine(cell.gamma);
-  const double volume_factor = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
-  for (const double length : edge) {
-    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  }
-  if (!(volume_factor > kFlatCell)) return std::nullopt;
-  Metric metric{};
-  const std::array<std::array<double, 3>, 3> cosines{{{1, cg, cb}, {cg, 1, ca}, {cb, ca, 1}}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) metric[i][j] = edge[i] * edge[j] * cosines[i][j];
-  }
-  return metric;
-}
 
 Point image_of(const SymmetryOperator& op, const Point& site) {
   Point image{};
@@ -50,24 +23,6 @@ Point image_of(const SymmetryOperator& op, const Point& site) {
     image[i] = wrapped;
   }
   return image;
-}
-
-// The square of the distance between the nearest periodic copies of two
-// points of the cell: each difference taken to [-0.5, 0.5]. That finds the
-// nearest copy whenever it lies closer than half the spacing of every set of
-// lattice planes, which holds for kMergeDistance in any real cell.
-double periodic_distance_squared(const Metric& metric, const Point& p, const Point& q) {
-  Point d{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    d[i] = p[i] - q[i];  // in (-1, 1), both points being in [0, 1)
-    if (d[i] > 0.5) d[i] -= 1.0;
-    if (d[i] < -0.5) d[i] += 1.0;
-  }
-  double sum = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) sum += metric[i][j] * d[i] * d[j];
-  }
-  return sum;
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 namespace cif2at {
 
 AtomTable whole_cell(const AtomTable& sites, const CellParameters& cell, const SymmetryItems& symmetry,
-                     std::size_t max_atoms, const std::string& file) {
-  return fill_cell(sites, cell, structure_operators(symmetry, file), max_atoms, file);
+                     const StructureRequest& request, const std::string& file, ConversionNotes& notes) {
+  const std::vector<SymmetryOperator> operators = structure_operators(symmetry, file);
+  notes.operator_count = operators.size();
+  return fill_cell(sites, cell, operators, request.max_atoms, file);
 }
 
 }  // namespace cif2at
