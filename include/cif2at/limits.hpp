@@ -6,6 +6,7 @@ namespace cif2at {
 
 inline constexpr int kMaxAtoms = 200;         // atom sites one "at.dat" can hold
 inline constexpr int kMaxSpecies = 10;        // distinct type symbols
+inline constexpr int kMostCount = 99999;      // the largest count of the trailer's I5 fields
 inline constexpr int kLabelWidth = 4;         // labels and type symbols are kept to four characters
 inline constexpr int kControlFieldWidth = 5;  // "zelkor.dat" is written as (I5,3F5.2)
 inline constexpr int kControlDecimals = 2;

@@ -3,11 +3,27 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/ascii.hpp"
+
 namespace cif2at {
 
 namespace {
 
-enum class Option { Jobs, Control, Out, Quiet, Help, Version, FillCell, MaxAtoms, MaxSpecies, Block, AllBlocks };
+enum class Option {
+  Jobs,
+  Control,
+  Out,
+  Quiet,
+  Help,
+  Version,
+  FillCell,
+  MaxAtoms,
+  MaxSpecies,
+  Block,
+  AllBlocks,
+  Report,
+  P1Cif,
+};
 
 struct OptionName {
   Option option;
@@ -28,6 +44,8 @@ constexpr OptionName kOptionNames[] = {
     {Option::MaxSpecies, "--max-species", '\0', true},
     {Option::Block, "--block", '\0', true},
     {Option::AllBlocks, "--all-blocks", '\0', false},
+    {Option::Report, "--report", '\0', true},
+    {Option::P1Cif, "--p1-cif", '\0', false},
 };
 
 // The option an argument names, and the value written into it ("--jobs=4",
@@ -94,9 +112,11 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
         return fail(argument.starts_with("--") ? "option '" + typed + "' takes no value"
                                                : "unknown option '" + std::string(argument) + "'");
       }
-      if (option == Option::Quiet || option == Option::FillCell || option == Option::AllBlocks) {
+      if (option == Option::Quiet || option == Option::FillCell || option == Option::AllBlocks ||
+          option == Option::P1Cif) {
         (option == Option::Quiet      ? parsed.options.quiet
          : option == Option::FillCell ? parsed.options.fill_cell
+         : option == Option::P1Cif    ? parsed.options.p1_cif
                                       : parsed.options.all_blocks) = true;
         continue;
       }
@@ -125,7 +145,12 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
         (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
       }
     } else if (option == Option::Block) {
-      parsed.options.block = std::string(value);
+      // "data_x" names the block x, as the file writes it.
+      const std::string_view name = istarts_with(value, "data_") ? value.substr(5) : value;
+      if (name.empty()) return fail("option '" + typed + "' needs a block name after 'data_'");
+      parsed.options.block = std::string(name);
+    } else if (option == Option::Report) {
+      parsed.options.report = std::string(value);
     } else {
       (option == Option::Control ? parsed.options.control : parsed.options.out_dir) = std::string(value);
     }

@@ -30,8 +30,10 @@ struct BatchOptions {
   bool fill_cell = false;              // the atoms of the whole cell instead of the listed sites
   std::size_t max_atoms = kMaxAtoms;   // atom lines of one structure, copies not counted
   std::size_t max_species = kMaxSpecies;
-  std::optional<std::string> block;  // the data block of this name instead of the first with a cell
-  bool all_blocks = false;           // every data block with a cell and an atom-site loop
+  std::optional<std::string> block;   // the data block of this name instead of the first with a cell
+  bool all_blocks = false;            // every data block with a cell and an atom-site loop
+  std::optional<std::string> report;  // the JSON Lines report of every structure
+  bool p1_cif = false;                // a P 1 CIF beside each output
 };
 
 struct ParsedArguments {
@@ -43,8 +45,10 @@ struct ParsedArguments {
 // Reads the arguments after the program name. Each option has a long and a
 // short name (--jobs, -j). Options take their value as the next argument, or
 // after "=" in the long form and joined to the short one (--jobs=4, -j4); "--"
-// ends the options. --fill-cell, --max-atoms, --max-species, --block and
-// --all-blocks have a long name only. The first of --help, --version or a
+// ends the options. --fill-cell, --max-atoms, --max-species, --block,
+// --all-blocks, --report and --p1-cif have a long name only. A leading
+// "data_" (in any case) of --block's value is dropped: a block is named by
+// what follows it. The first of --help, --version or a
 // usage error decides the request.
 ParsedArguments parse_arguments(std::span<const char* const> arguments);
 

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kCifEnding = ".cif";
+constexpr std::string_view kP1Ending = ".p1.cif";
 
 bool has_cif_ending(std::string_view name) { return iends_with(name, kCifEnding); }
 
@@ -38,7 +39,7 @@ void search_directory(const fs::path& directory, const fs::path& relative, std::
   for (const auto& [name, entry] : entries) {
     if (entry.is_directory(error) && !entry.is_symlink(error)) {
       search_directory(entry.path(), relative / name, found);
-    } else if (entry.is_regular_file(error) && has_cif_ending(name)) {
+    } else if (entry.is_regular_file(error) && has_cif_ending(name) && !is_p1_cif_name(name)) {
       found.push_back({entry.path(), relative / name});
     }
   }
@@ -107,6 +108,14 @@ fs::path block_output(const fs::path& output, std::string_view block) {
   name += kOutputEnding;
   return output.parent_path() / name;
 }
+
+fs::path p1_cif_output(const fs::path& output) {
+  std::string name = output.filename().string();
+  name.resize(name.size() - kOutputEnding.size());
+  return output.parent_path() / (name + std::string(kP1Ending));
+}
+
+bool is_p1_cif_name(std::string_view name) { return iends_with(name, kP1Ending); }
 
 std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs, const std::optional<fs::path>& out_dir) {
   if (out_dir) {

@@ -49,6 +49,14 @@ std::string output_name(const std::filesystem::path& input);
 // so that the name stays one plain file name.
 std::filesystem::path block_output(const std::filesystem::path& output, std::string_view block);
 
+// The P 1 CIF written beside the output `output` ("<stem>.at.dat"): "<stem>.p1.cif".
+std::filesystem::path p1_cif_output(const std::filesystem::path& output);
+
+// Whether a file name ends in ".p1.cif" (in any case): the name of the files
+// --p1-cif writes, which a directory search passes over, so that a batch run
+// again over its own outputs converts the same inputs and no more.
+bool is_p1_cif_name(std::string_view name);
+
 // Pairs each input with its output: beside the input, or, with `out_dir`
 // (which must be a directory), at the input's relative place below it, so
 // that one folder per structure, each holding an "atom.cif", keeps its folders.

@@ -8,14 +8,16 @@
 #include <functional>
 #include <vector>
 
+#include "batch/report.hpp"
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
 
 // What one job did: a file gives one structure, or with every data block several.
 struct JobOutcome {
-  std::size_t converted = 0;      // structures converted
-  std::vector<Failure> failures;  // in file order: one for each structure, or the file, that failed
+  std::size_t converted = 0;               // structures converted
+  std::vector<Failure> failures;           // in file order: one for each structure, or the file, that failed
+  std::vector<StructureRecord> records{};  // in file order: one for each structure, or the file that gave none
 };
 
 struct BatchProgress {

@@ -16,6 +16,7 @@
 #include "batch/temporary_files.hpp"
 #include "cif/cif_reader.hpp"
 #include "cif/data_blocks.hpp"
+#include "common/ascii.hpp"
 #include "common/file.hpp"
 #include "control/control_file.hpp"
 #include "records/record_sink.hpp"
@@ -25,12 +26,19 @@ namespace cif2at {
 
 namespace {
 
-// The lines of one conversion, gathered in memory: nothing reaches the disk
-// unless the whole conversion succeeds, and then in one write.
-std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options) {
+// The files of one conversion, gathered in memory: nothing reaches the disk
+// unless the whole conversion succeeds, and then in one write each.
+struct Converted {
+  std::string at_dat;
+  std::string p1_cif;  // empty unless asked for
+};
+
+Converted convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options,
+                            ConversionNotes& notes) {
   StringSink out;
-  convert(cif, conversion.settings, options, out);
-  return out.take();
+  StringSink p1_cif;
+  convert(cif, conversion.settings, options, out, &notes, conversion.p1_cif ? &p1_cif : nullptr);
+  return {out.take(), p1_cif.take()};
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -106,6 +114,16 @@ void put_output(const BatchJob& job, const std::filesystem::path& output, const 
   replace_whole(output, text, mode);
 }
 
+// The at.dat and, when asked for, its P 1 CIF; noted in `record` as each is in place.
+void put_outputs(const BatchJob& job, const std::filesystem::path& output, const Converted& converted,
+                 const BatchConversion& conversion, StructureRecord& record) {
+  put_output(job, output, converted.at_dat, conversion.mode);
+  if (!conversion.p1_cif) return;
+  const std::filesystem::path p1_cif = p1_cif_output(output);
+  replace_whole(p1_cif, converted.p1_cif, conversion.mode);
+  record.p1_cif = p1_cif.string();
+}
+
 struct Structure {
   DataBlock block;
   std::filesystem::path output;
@@ -147,23 +165,60 @@ void claim_output(OutputClaims& claims, const std::filesystem::path& output, con
                 "its output " + output.string() + " was written for " + *owner + " in this batch; not written again");
 }
 
+// One structure of a file whose blocks are known, to its block's output.
+void convert_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion,
+                       const Structure& structure, JobOutcome& outcome) {
+  ConversionOptions options = conversion.options;
+  options.block_start = structure.block.start;
+  StructureRecord& record = outcome.records.emplace_back();
+  record.input = job.input.string();
+  record.block = structure.block.name;
+  record.output = structure.output.string();
+  record.notes.block = structure.block.name;
+  try {
+    const Converted converted = convert_in_memory(cif, conversion, options, record.notes);
+    claim_output(*conversion.claims, structure.output, job);
+    put_outputs(job, structure.output, converted, conversion, record);
+    ++outcome.converted;
+  } catch (const Failure& failure) {
+    outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
+                                  "data block " + in_quotes(structure.block.name) + ": " + failure.what());
+    record.failure = outcome.failures.back();
+  }
+}
+
 JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
   const std::vector<Structure> structures = structures_of(cif, job);
   JobOutcome outcome;
-  for (const Structure& structure : structures) {
-    ConversionOptions options = conversion.options;
-    options.block_start = structure.block.start;
-    try {
-      const std::string text = convert_in_memory(cif, conversion, options);
-      claim_output(*conversion.claims, structure.output, job);
-      put_output(job, structure.output, text, conversion.mode);
-      ++outcome.converted;
-    } catch (const Failure& failure) {
-      outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
-                                    "data block " + in_quotes(structure.block.name) + ": " + failure.what());
-    }
-  }
+  for (const Structure& structure : structures) convert_structure(cif, job, conversion, structure, outcome);
   return outcome;
+}
+
+// The blocks a user could have meant, for the message of a block not found.
+constexpr std::size_t kListedBlocks = 10;
+
+JobOutcome convert_named_block(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
+  const std::string& name = *conversion.block;
+  std::string listed;
+  std::size_t structures = 0;
+  while (std::optional<DataBlock> block = next_data_block(cif)) {
+    if (iequals(block->name, name)) {
+      if (!block->holds_cell) {
+        throw Failure(FailureKind::BadValue, job.input.string(), block->line,
+                      "data block " + in_quotes(block->name) + " holds no _cell_length_a");
+      }
+      std::filesystem::path output = block_output(job.output, block->name);
+      JobOutcome outcome;
+      convert_structure(cif, job, conversion, {std::move(*block), std::move(output)}, outcome);
+      return outcome;
+    }
+    if (!block->holds_cell || !block->holds_atom_sites) continue;
+    if (++structures <= kListedBlocks) listed += (listed.empty() ? "" : ", ") + in_quotes(block->name);
+  }
+  std::string known = structures == 0 ? "; no data block of this file holds a cell and an atom-site loop"
+                                      : "; the data blocks with a structure are " + listed;
+  if (structures > kListedBlocks) known += " and " + std::to_string(structures - kListedBlocks) + " more";
+  throw Failure(FailureKind::BadValue, job.input.string(), 0, "no data block named " + in_quotes(name) + known);
 }
 
 }  // namespace
@@ -181,19 +236,35 @@ mode_t new_file_mode() {
 }
 
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
+  StructureRecord record;
+  record.input = job.input.string();
+  // With all_blocks or a block, the outputs are named once the blocks are read.
+  if (!conversion.all_blocks && !conversion.block) record.output = job.output.string();
+  const auto failed = [&record](const Failure& failure) {
+    record.block = record.notes.block;
+    record.failure = failure;
+    return JobOutcome{0, {failure}, {std::move(record)}};
+  };
   try {
     // Checked again here: the input listed as a file may have been replaced since by a FIFO.
     const File input = open_regular_input(job.input.string());
     LineSource source(input.get(), job.input.string());
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
-    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options), conversion.mode);
-    return {1, {}};
+    if (conversion.block) return convert_named_block(cif, job, conversion);
+    const Converted converted = convert_in_memory(cif, conversion, conversion.options, record.notes);
+    put_outputs(job, job.output, converted, conversion, record);
+    record.block = record.notes.block;
+    return {1, {}, {std::move(record)}};
   } catch (const Failure& failure) {
-    return {0, {failure}};
+    return failed(failure);
   } catch (const std::bad_alloc&) {
-    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}};
+    return failed(Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory"));
   }
+}
+
+void write_whole(const std::filesystem::path& path, const std::string& text, mode_t mode) {
+  replace_whole(path, text, mode);
 }
 
 }  // namespace cif2at

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "batch/batch_inputs.hpp"
@@ -28,8 +29,10 @@ mode_t new_file_mode();
 struct BatchConversion {
   ControlSettings settings;
   ConversionOptions options;
-  bool all_blocks = false;  // every structure of a file, each to block_output()
-  mode_t mode = 0666;       // of new outputs
+  bool all_blocks = false;           // every structure of a file, each to block_output()
+  std::optional<std::string> block;  // the structure of this data block (any case), to block_output()
+  bool p1_cif = false;               // each output's P 1 CIF beside it, to p1_cif_output()
+  mode_t mode = 0666;                // of new outputs
   std::shared_ptr<OutputClaims> claims = std::make_shared<OutputClaims>();  // of the block outputs
 };
 
@@ -47,8 +50,17 @@ inline constexpr std::size_t kMaxStructures = 10000;
 // atom-site loop is converted so, to its own output; a failure of one names
 // its block, and the others go on. Two blocks with one output refuse the
 // file before any of it is written; a block whose output another input has
-// written in this batch is refused. Each diagnostic names the input by
-// `job.input`.
+// written in this batch is refused. With `block`, the block of that name is
+// converted so; a file without it is refused with the names of the blocks
+// that hold a structure. With p1_cif, each output's P 1 CIF is put beside
+// it in the same way, once the output is in place. Each diagnostic names the
+// input by `job.input`; the outcome's records say what became of each
+// structure, for the report.
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
+
+// Writes `text` to `path` whole, as the outputs are written: a reader sees
+// the old file or the new one, never a part. A FileFailure naming `path`
+// when that cannot be done.
+void write_whole(const std::filesystem::path& path, const std::string& text, mode_t mode);
 
 }  // namespace cif2at

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "batch/batch_arguments.hpp"
@@ -17,6 +19,7 @@
 #include "batch/interruption.hpp"
 #include "batch/output_directories.hpp"
 #include "batch/progress.hpp"
+#include "batch/report.hpp"
 #include "cif2at/failure.hpp"
 #include "common/standard_streams.hpp"
 #include "output/atom_output.hpp"
@@ -84,7 +87,47 @@ constexpr const char* kHelp =
 struct BatchPlan {
   std::vector<BatchJob> jobs;
   BatchConversion conversion;
+  std::optional<std::string> report;
 };
+
+// What the batch does that cif2at does not: a block's own output name, the
+// P 1 CIF, water labels read as oxygen, no asterisks, and limit messages
+// that name the option to raise.
+void add_batch_rules(BatchConversion& conversion, const BatchOptions& options) {
+  conversion.block = options.block;
+  conversion.p1_cif = options.p1_cif;
+  conversion.options.water_is_oxygen = true;
+  conversion.options.refuse_too_wide = true;
+  conversion.options.atom_limit_option = "--max-atoms";
+  conversion.options.species_limit_option = "--max-species";
+}
+
+// The report's folder must exist before any conversion, so that a batch of
+// hours does not end unable to say what it did.
+std::string check_report_path(const std::string& path) {
+  const std::filesystem::path report(path);
+  const std::filesystem::path folder = report.has_parent_path() ? report.parent_path() : ".";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw Failure(FailureKind::FileFailure, path, 0,
+                  "cannot write the report: its folder " + folder.string() + " is not a directory");
+  }
+  if (std::filesystem::is_directory(report, error)) {
+    throw Failure(FailureKind::FileFailure, path, 0, "cannot write the report: a directory has this name");
+  }
+  return path;
+}
+
+// The report, whole: one line for each structure or input that gave none.
+bool write_report(const std::string& path, const std::string& report, mode_t mode) {
+  try {
+    write_whole(path, report, mode);
+    return true;
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
+    return false;
+  }
+}
 
 // Everything that can be found wrong before the first conversion. Nothing
 // when no PATH holds an input, a usage error already reported; a PATH that
@@ -101,9 +144,9 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   conversion.options.structure.max_atoms = options.max_atoms;
   conversion.options.structure.fill_cell = options.fill_cell;
   conversion.options.max_species = options.max_species;
-  conversion.options.block_name = options.block;
   if (options.fill_cell) conversion.options.build_structure = whole_cell;
   conversion.all_blocks = options.all_blocks;
+  add_batch_rules(conversion, options);
   conversion.mode = new_file_mode();
   const CollectedInputs collected = collect_inputs(options.paths);
   for (const std::string& path : collected.without_cif) {
@@ -118,6 +161,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
   prepare_output_directories(result.jobs);
+  if (options.report) result.report = check_report_path(*options.report);
   return result;
 }
 
@@ -125,10 +169,16 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
   std::size_t converted = 0;
   std::size_t failed = 0;
+  std::size_t symmetry_not_applied = 0;
+  std::string report;  // written whole once the batch ends
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
         converted += outcome.converted;
+        for (const StructureRecord& record : outcome.records) {
+          if (!record.failure && record.notes.symmetry_not_applied) ++symmetry_not_applied;
+          if (plan.report) report += report_line(record);
+        }
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -142,15 +192,22 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   catch_interruptions();
   const std::size_t started = run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
+  const bool report_written = !plan.report || write_report(*plan.report, report, plan.conversion.mode);
+  // Without --fill-cell the listed sites are written, and a user should know
+  // when they are not the whole cell.
+  const std::string not_applied = symmetry_not_applied == 0 ? ""
+                                                            : "; " + std::to_string(symmetry_not_applied) +
+                                                                  " with symmetry not applied (--fill-cell applies it)";
   const int signal = interruption_signal();
   if (signal != 0) {
     if (!quiet) {
-      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started\n", converted, failed,
-                   plan.jobs.size() - started);
+      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started%s\n", converted, failed,
+                   plan.jobs.size() - started, not_applied.c_str());
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
   }
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", converted, failed);
+  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed%s\n", converted, failed, not_applied.c_str());
+  if (!report_written) return 2;
   return failed == 0 ? 0 : 1;
 }
 

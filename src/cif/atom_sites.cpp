@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cif/cif_number.hpp"
@@ -128,7 +130,8 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
 // The type symbol as given or, where none is given or it is ? (unknown) or
 // . (inapplicable), the chemical element that the label names: about a third
 // of published files have no type-symbol column.
-std::string_view type_symbol_of(const Row& row, const Columns& columns, const std::string& file) {
+std::string_view type_symbol_of(const Row& row, const Columns& columns, const std::string& file,
+                                const SiteReading& reading) {
   const bool given = columns.type_symbol != kNone;
   const std::string& symbol = row.type_symbol.text;
   if (given && row.type_symbol.form != ValueForm::Text) {
@@ -137,6 +140,7 @@ std::string_view type_symbol_of(const Row& row, const Columns& columns, const st
                       ": expected a type symbol, found " + value_in_message(row.type_symbol.form, symbol));
   }
   if (given && symbol != "?" && symbol != ".") return symbol;
+  if (reading.water_is_oxygen && names_water(row.label.text)) return "O";
   if (const std::optional<std::string_view> element = element_of_label(row.label.text)) return *element;
   const std::string why =
       given ? "type symbol " + in_quotes(symbol) : "no " + item_name(kTypeSymbolName, columns.dotted) + " column";
@@ -165,14 +169,14 @@ Label fixed_label(std::string_view text) {
   return Label(text.substr(0, utf8_prefix_length(text, static_cast<std::size_t>(kLabelWidth))));
 }
 
-AtomSite to_site(const Row& row, const Columns& columns, const std::string& file) {
+AtomSite to_site(const Row& row, const Columns& columns, const std::string& file, const SiteReading& reading) {
   if (row.label.form != ValueForm::Text) {
     throw Failure(FailureKind::BadValue, file, row.label.line,
                   item_name(kLabelName, columns.dotted) + ": expected a label, found " +
                       value_in_message(row.label.form, row.label.text));
   }
   refuse_control_characters(row.label, kLabelName, columns, row, file);
-  const std::string_view type_symbol = type_symbol_of(row, columns, file);
+  const std::string_view type_symbol = type_symbol_of(row, columns, file, reading);
   refuse_control_characters(row.type_symbol, kTypeSymbolName, columns, row, file);
   AtomSite site;
   site.line = row.line;
@@ -214,10 +218,20 @@ RowCount count_rows_left(CifReader& cif, std::size_t width) {
 
 // A user with too large a structure needs to know by how much, and that the
 // limit is the output file's.
-Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::size_t max_atoms) {
+Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::size_t max_atoms,
+                       std::string_view limit_option) {
   const RowCount left = count_rows_left(cif, width);
   const auto limit = static_cast<long long>(max_atoms);
   const std::string count = (left.exact ? "" : "at least ") + std::to_string(limit + 1 + left.rows);
+  if (!limit_option.empty()) {
+    const long long needed = limit + 1 + left.rows;
+    const std::string advice = needed <= kMostCount ? std::string(limit_option) + " " + std::to_string(needed) +
+                                                          (left.exact ? " writes them" : " or more writes them")
+                                                    : "at.dat counts at most " + std::to_string(kMostCount);
+    return Failure(
+        FailureKind::BadValue, cif.file_name(), first_line,
+        "the atom-site loop holds " + count + " sites, over the limit of " + std::to_string(limit) + ": " + advice);
+  }
   // cif2at's limit is that of the programs that read at.dat; another is the caller's.
   const std::string why = max_atoms == static_cast<std::size_t>(kMaxAtoms) ? "at.dat holds at most " : "the limit is ";
   return Failure(FailureKind::BadValue, cif.file_name(), first_line,
@@ -225,12 +239,35 @@ Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::
                      std::to_string(limit) + " atom sites");
 }
 
-AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, std::size_t max_atoms) {
+// Labels of different rows that the 4-byte cut makes one: their atoms can no
+// longer be told apart by label in at.dat. Kept only when asked for.
+class CutLabels {
+ public:
+  explicit CutLabels(std::vector<std::string>* equal) : equal_(equal) {}
+
+  void add(const std::string& label, const Label& cut_label) {
+    if (equal_ == nullptr) return;
+    std::string cut(cut_label.view());
+    cut.erase(cut.find_last_not_of(' ') + 1);
+    const auto [first, added] = first_label_.try_emplace(cut, label);
+    if (!added && first->second != label && reported_.insert(cut).second) equal_->push_back(cut);
+  }
+
+ private:
+  std::vector<std::string>* equal_;
+  std::unordered_map<std::string, std::string> first_label_;  // of each cut label, as the file writes it
+  std::unordered_set<std::string> reported_;
+};
+
+AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, std::size_t max_atoms,
+                    const SiteReading& reading) {
   const std::vector<Role> roles = column_roles(columns, width);
   AtomTable table;
+  CutLabels cut_labels(reading.labels_not_unique);
   while (const std::optional<Row> row = read_row(cif, roles)) {
-    if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms);
-    table.push_back(to_site(*row, columns, cif.file_name()));
+    if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms, reading.limit_option);
+    table.push_back(to_site(*row, columns, cif.file_name(), reading));
+    cut_labels.add(row->label.text, table.back().label);
   }
   return table;
 }
@@ -242,6 +279,10 @@ bool holds_atom_sites(const std::vector<std::string>& names) {
 }
 
 AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms) {
+  return read_atom_sites(cif, start, max_atoms, SiteReading{});
+}
+
+AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms, const SiteReading& reading) {
   cif.seek(start);
   long cartesian_loop = 0;  // the line of the first loop that gives only Cartesian coordinates
   bool cartesian_dotted = false;
@@ -267,7 +308,7 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_
           throw Failure(FailureKind::BadValue, cif.file_name(), loop_line,
                         "the atom-site loop has no " + item_name(kLabelName, columns->dotted));
         }
-        return read_rows(cif, *columns, names.size(), max_atoms);
+        return read_rows(cif, *columns, names.size(), max_atoms, reading);
       }
       case TokenKind::Data:
       case TokenKind::End:

@@ -3,6 +3,7 @@
 // The atom-site table of "atom.cif".
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cif/cif_reader.hpp"
@@ -23,5 +24,21 @@ bool holds_atom_sites(const std::vector<std::string>& names);
 // or ., the chemical element that the label names. Nothing after the loop is
 // read. More than `max_atoms` rows is a BadValue.
 AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms);
+
+// What a program asks of the atom-site stage beyond cif2at's reading.
+struct SiteReading {
+  // A label whose letters begin with Wat (water), with no type symbol, names
+  // oxygen rather than tungsten.
+  bool water_is_oxygen = false;
+  // Named with the count that would pass in the message of a table over the
+  // limit ("--max-atoms"); cif2at names none.
+  std::string_view limit_option;
+  // Filled, when given, with the labels (as cut) that the 4-byte cut makes
+  // equal for rows whose labels differ in the file.
+  std::vector<std::string>* labels_not_unique = nullptr;
+};
+
+// The same, as `reading` asks.
+AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_atoms, const SiteReading& reading);
 
 }  // namespace cif2at

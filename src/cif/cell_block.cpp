@@ -49,7 +49,7 @@ float cell_value(const std::string& file, std::size_t index, const FoundValue& f
 bool names_cell_edge_a(std::string_view name) { return cell_index(name) == 0; }
 
 CellBlock read_cell_block(CifReader& cif, CellSearch search) {
-  CellBlock result{{}, cif.mark(), cif.mark()};
+  CellBlock result{{}, cif.mark(), cif.mark(), {}, {}};
   CifMark& block_start = result.block_start;
   bool atom_loop_passed = false;  // the atom-site stage must then search from the block start
   std::array<std::optional<FoundValue>, 6> found;
@@ -82,7 +82,10 @@ CellBlock read_cell_block(CifReader& cif, CellSearch search) {
         holds_cell = holds_cell || index == 0;
         if (++found_count < kCellNames.size()) break;
         std::array<float, 6> v{};
-        for (std::size_t i = 0; i < v.size(); ++i) v[i] = cell_value(cif.file_name(), i, *found[i]);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          v[i] = cell_value(cif.file_name(), i, *found[i]);
+          result.lines[i] = found[i]->line;
+        }
         result.cell = {v[0], v[1], v[2], v[3], v[4], v[5]};
         result.atom_search_start = atom_loop_passed ? block_start : cif.mark();
         return result;
@@ -101,6 +104,7 @@ CellBlock read_cell_block(CifReader& cif, CellSearch search) {
         found_count = 0;
         atom_loop_passed = false;
         block_start = cif.mark();
+        result.block_name = token.text.substr(5);  // after "data_"
         break;
       case TokenKind::End:
         if (holds_cell) missing(token.line);

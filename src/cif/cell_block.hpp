@@ -2,6 +2,8 @@
 
 // The unit cell of "atom.cif".
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "cif/cif_reader.hpp"
@@ -15,6 +17,8 @@ struct CellBlock {
   // Where the atom-site search begins: just after the cell items, or the
   // start of the structure block when an atom-site loop came before them.
   CifMark atom_search_start;
+  std::string block_name;       // as written after "data_"; empty when no "data_" came before
+  std::array<long, 6> lines{};  // of the six values, a to gamma, for messages
 };
 
 // Which block holds the structure: the first data block that holds

@@ -39,4 +39,10 @@ std::optional<std::string_view> element_of_label(std::string_view label) {
   return find_element({two, 1});
 }
 
+bool names_water(std::string_view label) {
+  const std::size_t first =
+      static_cast<std::size_t>(std::find_if(label.begin(), label.end(), is_letter) - label.begin());
+  return first < label.size() && istarts_with(label.substr(first), "wat");
+}
+
 }  // namespace cif2at

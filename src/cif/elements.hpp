@@ -15,4 +15,9 @@ namespace cif2at {
 // isotopes, count as elements, as refinement programs label them so.
 std::optional<std::string_view> element_of_label(std::string_view label);
 
+// Whether the label's first run of letters begins with Wat, in any case:
+// water oxygens are labelled so (Wat3, WAT12), which element_of_label()
+// would read as tungsten.
+bool names_water(std::string_view label);
+
 }  // namespace cif2at

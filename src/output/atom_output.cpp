@@ -29,16 +29,19 @@ std::optional<Coordinates> copy_position(int copy_mode, const Coordinates& refle
   return copy;
 }
 
+WrittenPlaces written_places(const AtomSite& site, const ControlSettings& settings) {
+  Coordinates xyz = site.position();
+  if (settings.shift_flag != 0) {
+    for (std::size_t axis = 0; axis < 3; ++axis) xyz[axis] += settings.shift[axis];
+  }
+  return {xyz, copy_position(settings.copy_mode, settings.reflect_base, xyz)};
+}
+
 void write_atoms(RecordWriter& writer, const AtomTable& atoms, const ControlSettings& settings) {
   for (const AtomSite& site : atoms) {
-    Coordinates xyz = site.position();
-    if (settings.shift_flag != 0) {
-      for (std::size_t axis = 0; axis < 3; ++axis) xyz[axis] += settings.shift[axis];
-    }
-    write_atom_line(writer, site.species, xyz, site.label, site.type_symbol);
-    if (const auto copy = copy_position(settings.copy_mode, settings.reflect_base, xyz)) {
-      write_atom_line(writer, site.species, *copy, site.label, site.type_symbol);
-    }
+    const WrittenPlaces places = written_places(site, settings);
+    write_atom_line(writer, site.species, places.atom, site.label, site.type_symbol);
+    if (places.copy) write_atom_line(writer, site.species, *places.copy, site.label, site.type_symbol);
   }
 }
 

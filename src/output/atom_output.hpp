@@ -19,6 +19,14 @@ inline bool copies_asked(int copy_mode) { return copy_mode >= 1 && copy_mode <= 
 //   reflects:  xyz  x  y  z  yz   xz   xy
 std::optional<Coordinates> copy_position(int copy_mode, const Coordinates& reflect_base, const Coordinates& xyz);
 
+// Where an atom's lines put it: its atom line, translated by `shift` when
+// shift_flag is nonzero, and its copy line when copy_mode asks for one.
+struct WrittenPlaces {
+  Coordinates atom;
+  std::optional<Coordinates> copy;
+};
+WrittenPlaces written_places(const AtomSite& site, const ControlSettings& settings);
+
 // One atom line per atom of the grouped table, translated by `shift` when
 // shift_flag is nonzero, each followed by its copy line when copy_mode asks for one.
 void write_atoms(RecordWriter& writer, const AtomTable& atoms, const ControlSettings& settings);

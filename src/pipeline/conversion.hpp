@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cif/cif_reader.hpp"
 #include "cif2at/conversion_notes.hpp"
@@ -35,14 +36,22 @@ struct ConversionOptions {
   // chosen by its name (any case) or by where it begins (see next_data_block).
   std::optional<std::string> block_name;
   std::optional<CifMark> block_start;
+  // cif2at-batch's own rules, which cif2at does not follow:
+  bool water_is_oxygen = false;           // a label Wat... with no type symbol names O, not W
+  bool refuse_too_wide = false;           // a value too wide for its at.dat field is a BadValue, not asterisks
+  std::string_view atom_limit_option;     // named, with the count that passes, in a message over the atom limit
+  std::string_view species_limit_option;  // the same for the species
 };
 
 // Runs the stages once each, in order: the cell, the cell line, the atom
 // sites (and the whole cell when asked), the species, the atom lines, the
 // trailer. A Failure ends it at once; every record handed to `out` before it
-// stays handed. What it did beyond the lines goes to `notes` when given.
+// stays handed. What it did beyond the lines goes to `notes` when given
+// (which also reads the block's symmetry, to say whether it was applied);
+// `p1_cif`, when given, gets the CIF in space group P 1 of the atoms written
+// (see p1_cif()), once the trailer has been handed to `out`.
 void convert(CifReader& cif, const ControlSettings& settings, const ConversionOptions& options, RecordSink& out,
-             ConversionNotes* notes = nullptr);
+             ConversionNotes* notes = nullptr, RecordSink* p1_cif = nullptr);
 
 // cif2at's conversion: the first structure, its listed sites, 200 atoms and 10 species at most.
 void convert(LineSource& cif, const ControlSettings& settings, RecordSink& out);

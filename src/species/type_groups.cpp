@@ -38,9 +38,36 @@ Failure too_many_species(const AtomSite& site, const std::vector<Label>& symbols
                      std::to_string(limit) + " species (found before it: " + found + ")");
 }
 
+// The species of the whole structure, counted to its end, with the option
+// and value that would let it pass. The largest number at.dat can give a
+// species has 4 digits.
+Failure species_over_limit(const AtomTable& atoms, const AtomSite& first_over, const std::vector<Label>& symbols,
+                           std::string_view file_name, std::string_view limit_option) {
+  constexpr std::size_t kMostSpecies = 9999;
+  std::unordered_map<std::string_view, bool> seen;
+  for (const AtomSite& atom : atoms) seen.try_emplace(atom.type_symbol.view(), true);
+  std::string found;
+  for (std::size_t k = 0; k < symbols.size() && k < kListedSpecies; ++k) {
+    found += (found.empty() ? "" : ", ") + without_padding(symbols[k]);
+  }
+  if (symbols.size() > kListedSpecies) found += ", ...";
+  const std::size_t count = seen.size();
+  const std::string advice = count <= kMostSpecies
+                                 ? std::string(limit_option) + " " + std::to_string(count) + " writes it"
+                                 : "at.dat numbers at most " + std::to_string(kMostSpecies) + " species";
+  return Failure(FailureKind::BadValue, std::string(file_name), first_over.line,
+                 "the structure holds " + std::to_string(count) + " species, over the limit of " +
+                     std::to_string(symbols.size()) + ": " + advice + " (the first: " + found + ")");
+}
+
 }  // namespace
 
 GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species) {
+  return group_species(atoms, file_name, max_species, {});
+}
+
+GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species,
+                           std::string_view limit_option) {
   GroupedAtoms grouped;
   std::vector<int>& counts = grouped.summary.counts;
   std::vector<Label> symbols;  // symbol of species k at index k - 1
@@ -51,7 +78,10 @@ GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, s
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const Label& symbol = atoms[i].type_symbol;
     const auto [known, added] = species_of.try_emplace(symbol.view(), static_cast<int>(counts.size()) + 1);
-    if (added && counts.size() == max_species) throw too_many_species(atoms[i], symbols, file_name);
+    if (added && counts.size() == max_species) {
+      if (!limit_option.empty()) throw species_over_limit(atoms, atoms[i], symbols, file_name, limit_option);
+      throw too_many_species(atoms[i], symbols, file_name);
+    }
     if (added) {
       symbols.push_back(symbol);
       counts.push_back(0);

@@ -19,4 +19,11 @@ struct GroupedAtoms {
 // than `max_species` symbols is a BadValue naming `file_name`.
 GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species);
 
+// The same, where the message of a structure over the limit counts all its
+// species and names `limit_option` ("--max-species") with the count that
+// would pass; cif2at's message, from the overload above, names the atom
+// that brings one too many.
+GroupedAtoms group_species(const AtomTable& atoms, std::string_view file_name, std::size_t max_species,
+                           std::string_view limit_option);
+
 }  // namespace cif2at

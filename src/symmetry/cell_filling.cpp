@@ -25,6 +25,20 @@ Point image_of(const SymmetryOperator& op, const Point& site) {
   return image;
 }
 
+// A user whose cell is over the limit needs the count to raise it to, at
+// once: counted to the end, as far as at.dat can count.
+Failure cell_over_limit(std::size_t count, std::size_t max_atoms, const std::string& file_name) {
+  const std::string limit = ", over the limit of " + std::to_string(max_atoms) + ": ";
+  if (count > static_cast<std::size_t>(kMostCount)) {
+    return Failure(FailureKind::BadValue, file_name, 0,
+                   "the whole cell holds more than " + std::to_string(kMostCount) + " atoms" + limit +
+                       "at.dat counts at most " + std::to_string(kMostCount));
+  }
+  return Failure(FailureKind::BadValue, file_name, 0,
+                 "the whole cell holds " + std::to_string(count) + " atoms" + limit + "--max-atoms " +
+                     std::to_string(count) + " writes it");
+}
+
 }  // namespace
 
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
@@ -37,6 +51,7 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
   constexpr double kMergeSquared = kMergeDistance * kMergeDistance;
   AtomTable atoms;
   std::vector<Point> kept;  // the images of the current site
+  std::size_t beyond = 0;   // atoms over max_atoms, counted only
   for (const AtomSite& site : sites) {
     kept.clear();
     const Point position{site.x, site.y, site.z};
@@ -50,11 +65,13 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
         }
       }
       if (near_kept) continue;
-      if (atoms.size() == max_atoms) {
-        throw Failure(FailureKind::BadValue, file_name, 0,
-                      "the whole cell holds more than " + std::to_string(max_atoms) + " atoms");
-      }
       kept.push_back(image);
+      if (atoms.size() == max_atoms) {
+        if (max_atoms + ++beyond > static_cast<std::size_t>(kMostCount)) {
+          throw cell_over_limit(max_atoms + beyond, max_atoms, file_name);
+        }
+        continue;
+      }
       AtomSite atom = site;
       atom.x = static_cast<float>(image[0]);
       atom.y = static_cast<float>(image[1]);
@@ -62,6 +79,7 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
       atoms.push_back(atom);
     }
   }
+  if (beyond > 0) throw cell_over_limit(max_atoms + beyond, max_atoms, file_name);
   return atoms;
 }
 

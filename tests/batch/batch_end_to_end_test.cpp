@@ -98,8 +98,9 @@ TEST(BatchEndToEnd, EveryFixtureAsCif2atWritesItWithEveryControlFile) {
     }
     ASSERT_EQ(expected_status, 1) << "some fixtures should fail, to show that their diagnostics come in order";
     const std::size_t converted = expected_outputs.size();
-    expected_err +=
-        std::to_string(converted) + " converted, " + std::to_string(fixtures.size() - converted) + " failed\n";
+    // shelxl.cif and cell_alphabetical_atoms.cif list symmetry that their sites alone do not show.
+    expected_err += std::to_string(converted) + " converted, " + std::to_string(fixtures.size() - converted) +
+                    " failed; 2 with symmetry not applied (--fill-cell applies it)\n";
 
     for (const char* jobs : {"1", "4"}) {
       const WorkDir dir;
@@ -165,7 +166,7 @@ TEST(BatchEndToEnd, GoodAndBadInputsMixed) {
       "expected 5 values, found 4\n"
       "cif2at-batch: in/sub/f_bad.CIF: no atom-site loop with _atom_site_fract_x, _y, _z\n"
       "cif2at-batch: in/sub/h_empty.cif: the file is empty\n"
-      "4 converted, 4 failed\n";
+      "4 converted, 4 failed; 1 with symmetry not applied (--fill-cell applies it)\n";
   Files expected_tree = inputs;
   expected_tree["out/a_good.at.dat"] = fixture("expected/zns_example.at.dat");
   expected_tree["out/c_good.at.dat"] = fixture("expected/shelxl.at.dat");
@@ -202,7 +203,10 @@ TEST(BatchEndToEnd, OutKeepsTheFoldersBelowEachPath) {
     const RunResult run = run_batch(dir, arguments);
     EXPECT_EQ(run.status, 1) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
-    EXPECT_EQ(run.err, "cif2at-batch: structures/broken/atom.cif: no _cell_length_a found\n3 converted, 1 failed\n")
+    EXPECT_EQ(
+        run.err,
+        "cif2at-batch: structures/broken/atom.cif: no _cell_length_a found\n3 converted, 1 failed; 1 with symmetry not "
+        "applied (--fill-cell applies it)\n")
         << arguments;
     EXPECT_EQ(files_below(dir.path()), expected) << arguments;
     EXPECT_FALSE(fs::exists(dir.path() / "out/broken")) << arguments;  // no folder for a failed input
@@ -302,7 +306,7 @@ TEST(BatchEndToEnd, OutputsBesideTheInputsWithTheModeCif2atGivesAtDat) {
   const RunResult run = run_batch(dir, "x.cif sub -- -dash.cif");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "3 converted, 0 failed\n");
+  EXPECT_EQ(run.err, "3 converted, 0 failed; 1 with symmetry not applied (--fill-cell applies it)\n");
   Files expected = inputs;
   expected["x.at.dat"] = fixture("expected/zns_example.at.dat");
   expected["sub/y.at.dat"] = fixture("expected/shelxl.at.dat");
@@ -324,7 +328,9 @@ TEST(BatchEndToEnd, AnOutputThatCannotBeReplacedFailsAloneAndLeavesNoTemporaryFi
   dir.write(inputs);
   const RunResult run = run_batch(dir, "--out out in");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "cif2at-batch: out/a.at.dat: cannot rename into place: Is a directory\n1 converted, 1 failed\n");
+  EXPECT_EQ(run.err,
+            "cif2at-batch: out/a.at.dat: cannot rename into place: Is a directory\n1 converted, 1 failed; 1 with "
+            "symmetry not applied (--fill-cell applies it)\n");
   Files expected = inputs;
   expected["out/b.at.dat"] = fixture("expected/shelxl.at.dat");
   EXPECT_EQ(files_below(dir.path()), expected);

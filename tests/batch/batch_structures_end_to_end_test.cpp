@@ -118,23 +118,25 @@ TEST(Limits, AtomsAndSpeciesAboveAndBelowTheCount) {
     const char* refusal;  // nothing: converted
   } cases[] = {
       {{{"in.cif", nacl}}, "--fill-cell --max-atoms 8", nullptr},
-      {{{"in.cif", nacl}}, "--fill-cell --max-atoms=7", "in.cif: the whole cell holds more than 7 atoms"},
+      {{{"in.cif", nacl}},
+       "--fill-cell --max-atoms=7",
+       "in.cif: the whole cell holds 8 atoms, over the limit of 7: --max-atoms 8 writes it"},
       {{{"in.cif", nacl}}, "--fill-cell --max-species 2", nullptr},
       {{{"in.cif", nacl}},
        "--fill-cell --max-species 1",
-       "in.cif:16: atom 'Cl1': type symbol 'Cl' would be species 2, over the limit: the limit is 1 species (found "
-       "before it: Na)"},
+       "in.cif:16: the structure holds 2 species, over the limit of 1: --max-species 2 writes it (the first: Na)"},
       {{{"in.cif", nacl}},
        "--max-atoms 1",
-       "in.cif:16: atom site 2 of 2 is over the limit: the limit is 1 atom sites"},  // the listed sites
+       "in.cif:16: the atom-site loop holds 2 sites, over the limit of 1: --max-atoms 2 writes them"},  // the listed
+                                                                                                        // sites
       {{{"in.cif", sites(201, 1)}},
        "",
-       "in.cif:205: atom site 201 of 201 is over the limit: at.dat holds at most 200 atom sites"},
+       "in.cif:205: the atom-site loop holds 201 sites, over the limit of 200: --max-atoms 201 writes them"},
       {{{"in.cif", sites(201, 1)}}, "--max-atoms 201", nullptr},
       {{{"in.cif", sites(11, 11)}},
        "",
-       "in.cif:15: atom 'A10': type symbol 'E10' would be species 11, over the limit: at.dat holds at most 10 "
-       "species (found before it: E0, E1, E2, E3, E4, E5, E6, E7, E8, E9)"},
+       "in.cif:15: the structure holds 11 species, over the limit of 10: --max-species 11 writes it (the first: E0, "
+       "E1, E2, E3, E4, E5, E6, E7, E8, E9)"},
       {{{"in.cif", sites(11, 11)}}, "--max-species 11", nullptr},
   };
   for (const Case& c : cases) {
@@ -181,32 +183,69 @@ TEST(Limits, WiderThanAtDatOrDoubledPastItIsAUsageError) {
 
 TEST(Blocks, OneBlockByItsName) {
   const Files inputs = {{"three.cif", symmetry_fixture("three_blocks.cif")}};
+  const std::string zns_cubic =
+      " 5.4093    5.4093    5.4093    90.0000   90.0000   90.0000\n"
+      "   1    0.00000   0.00000   0.00000    Zn1  Zn  \n"
+      "   2    0.25000   0.25000   0.25000    S1   S   \n\n    2    1    1    2\n";
+  const std::string not_applied = "1 converted, 0 failed; 1 with symmetry not applied (--fill-cell applies it)\n";
   struct Case {
     const char* arguments;
-    const char* err;
-    const char* output;  // nothing: none written
+    std::string err;
+    const char* output;  // named by the block as the file writes it; nothing: none written
+    const char* text;
   } cases[] = {
-      {"--block nacl", "1 converted, 0 failed\n", kNaclListed.c_str()},
-      {"--block ZNS/CUBIC", "1 converted, 0 failed\n",
-       " 5.4093    5.4093    5.4093    90.0000   90.0000   90.0000\n"
-       "   1    0.00000   0.00000   0.00000    Zn1  Zn  \n"
-       "   2    0.25000   0.25000   0.25000    S1   S   \n\n    2    1    1    2\n"},
+      {"--block nacl", not_applied, "three.NaCl.at.dat", kNaclListed.c_str()},
+      {"--block data_NaCl", not_applied, "three.NaCl.at.dat", kNaclListed.c_str()},  // as the file writes it
+      {"--block=DATA_nacl", not_applied, "three.NaCl.at.dat", kNaclListed.c_str()},
+      {"--block ZNS/CUBIC", not_applied, "three.ZnS_cubic.at.dat", zns_cubic.c_str()},
       {"--block broken",
-       "cif2at-batch: three.cif:36: atom 'Cl1': _atom_site_fract_x: expected a number, found 'half'\n"
-       "0 converted, 1 failed\n",
-       nullptr},
+       "cif2at-batch: three.cif:36: data block 'broken': atom 'Cl1': _atom_site_fract_x: expected a number, found "
+       "'half'\n0 converted, 1 failed\n",
+       nullptr, nullptr},
       {"--block global",
-       "cif2at-batch: three.cif:1: data block 'global' holds no _cell_length_a\n0 converted, 1 failed\n", nullptr},
-      {"--block=missing", "cif2at-batch: three.cif: no data block named 'missing'\n0 converted, 1 failed\n", nullptr},
+       "cif2at-batch: three.cif:1: data block 'global' holds no _cell_length_a\n0 converted, 1 failed\n", nullptr,
+       nullptr},
+      {"--block=missing",
+       "cif2at-batch: three.cif: no data block named 'missing'; the data blocks with a structure are 'NaCl', "
+       "'broken', 'ZnS/cubic'\n0 converted, 1 failed\n",
+       nullptr, nullptr},
   };
   for (const Case& c : cases) {
     BatchRun run = run_batch(inputs, std::string(c.arguments) + " three.cif");
     EXPECT_EQ(run.result.status, c.output ? 0 : 1) << c.arguments;
     EXPECT_EQ(run.result.err, c.err) << c.arguments;
     Files expected_files = inputs;
-    if (c.output) expected_files["three.at.dat"] = c.output;
+    if (c.output) expected_files[c.output] = c.text;
     EXPECT_EQ(run.files, expected_files) << c.arguments;
   }
+}
+
+TEST(Blocks, TwoBlocksOneAfterTheOtherKeepBothOutputs) {
+  const WorkDir dir;
+  dir.write("three.cif", symmetry_fixture("three_blocks.cif"));
+  EXPECT_EQ(dir.run_program(CIF2AT_BATCH_BINARY, "--quiet --block NaCl three.cif").status, 0);
+  EXPECT_EQ(dir.run_program(CIF2AT_BATCH_BINARY, "--quiet --block ZnS/cubic three.cif").status, 0);
+  const Files files = files_below(dir.path());
+  EXPECT_TRUE(files.contains("three.NaCl.at.dat"));
+  EXPECT_TRUE(files.contains("three.ZnS_cubic.at.dat"));
+}
+
+TEST(Blocks, AnUnknownBlockListsTheFirstTenStructuresAndHowManyMore) {
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "Na1 0 0 0\n";
+  std::string many = "data_notes\n_journal_name_full 'Imaginary Letters'\n";  // no structure: not listed
+  for (int i = 1; i <= 13; ++i) many += "data_s" + std::to_string(i) + "\n" + structure;
+  BatchRun run = run_batch({{"many.cif", many}}, "--block s14 many.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: many.cif: no data block named 's14'; the data blocks with a structure are 's1', 's2', "
+            "'s3', 's4', 's5', 's6', 's7', 's8', 's9', 's10' and 3 more\n0 converted, 1 failed\n");
+  run = run_batch({{"none.cif", "data_notes\n_journal_name_full 'Imaginary Letters'\n"}}, "--block x none.cif");
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: none.cif: no data block named 'x'; no data block of this file holds a cell and an "
+            "atom-site loop\n0 converted, 1 failed\n");
 }
 
 TEST(Blocks, EveryStructureOfAFileToItsOwnOutput) {
@@ -251,7 +290,7 @@ TEST(Blocks, TwoBlocksWithOneOutputRefuseTheirFileBeforeAnyOfItIsWritten) {
   EXPECT_EQ(run.result.err,
             "cif2at-batch: clash.cif:11: data blocks 'x/y' (line 6) and 'x_y' would both be written to "
             "clash.x_y.at.dat; nothing of this file is written\n"
-            "1 converted, 1 failed\n");
+            "1 converted, 1 failed; 1 with symmetry not applied (--fill-cell applies it)\n");
   Files expected_files = inputs;
   expected_files["good.NaCl.at.dat"] = kNaclListed;
   EXPECT_EQ(run.files, expected_files);

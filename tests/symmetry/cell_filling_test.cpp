@@ -99,8 +99,17 @@ TEST(CellFilling, RefusesMoreAtomsThanTheLimitAndACellWithoutVolume) {
   const AtomTable sites{site("Na1", "Na", 0, 0, 0), site("Cl1", "Cl", 0.5f, 0.5f, 0.5f)};
   const CellParameters cell{5.64f, 5.64f, 5.64f, 90, 90, 90};
   EXPECT_EQ(fill_cell(sites, cell, setting_operators(kFm3m), 8, "nacl.cif").size(), 8u);
-  EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(sites, cell, setting_operators(kFm3m), 7, "nacl.cif"); }),
-            "cif2at: nacl.cif: the whole cell holds more than 7 atoms");
+  // Counted to the end, so that one more run with the option given passes.
+  EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(sites, cell, setting_operators(kFm3m), 1, "nacl.cif"); }),
+            "cif2at: nacl.cif: the whole cell holds 8 atoms, over the limit of 1: --max-atoms 8 writes it");
+  // 600 general positions of F m -3 m make 115,200 atoms, more than at.dat can count.
+  AtomTable general;
+  for (int i = 0; i < 600; ++i)
+    general.push_back(site("C1", "C", 0.013f + 0.0001f * static_cast<float>(i), 0.027f, 0.041f));
+  const CellParameters large{100, 100, 100, 90, 90, 90};
+  EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(general, large, setting_operators(kFm3m), 200, "big.cif"); }),
+            "cif2at: big.cif: the whole cell holds more than 99999 atoms, over the limit of 200: at.dat counts at "
+            "most 99999");
   for (const CellParameters& flat : {CellParameters{4, 4, 4, 90, 90, 180}, CellParameters{0, 4, 4, 90, 90, 90},
                                      CellParameters{4, 4, 4, 120, 120, 120}}) {
     EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(sites, flat, operators({"x,y,z"}), kNoLimit, "a.cif"); }),

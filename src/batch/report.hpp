@@ -1,0 +1,42 @@
+#pragma once
+
+// The batch's report (--report FILE): one JSON object per line, one for
+// each structure converted or failed and one for each input that failed
+// before any structure was found, in input order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cif2at/conversion_notes.hpp"
+#include "cif2at/failure.hpp"
+
+namespace cif2at {
+
+// What the batch did with one structure of an input, or with an input that
+// gave none.
+struct StructureRecord {
+  std::string input;               // the input's path, as the batch names it in diagnostics
+  std::string block;               // the structure's data block; empty when none was reached
+  std::string output;              // the at.dat written or meant; empty when none was planned
+  std::string p1_cif;              // the P 1 CIF written beside it; empty when none
+  std::optional<Failure> failure;  // none: converted
+  ConversionNotes notes;           // of a structure converted
+};
+
+// `text` as a JSON string, in double quotes: '"', '\' and the control
+// characters escaped, each byte that is not part of a UTF-8 character as
+// \ufffd (file names and labels may hold any byte, and a JSON reader refuses
+// what is not UTF-8).
+std::string json_string(std::string_view text);
+
+// The record as one line of JSON, ended by a line feed. Every line has the
+// same keys; those of a structure's content are null for a failure, and
+// "message" and "line" are null for a structure converted.
+std::string report_line(const StructureRecord& record);
+
+// The name of an operator source as the report writes it: none, listed,
+// magnetic, hall, hm, number, closure.
+std::string_view operator_source_name(OperatorSource source);
+
+}  // namespace cif2at
