@@ -59,5 +59,12 @@ TEST(Elements, EverySymbolFromHydrogenToOganessonIsKnown) {
   }
 }
 
+TEST(Elements, WaterLabelsBeginTheirLettersWithWat) {
+  for (const char* label : {"Wat1", "WAT12", "wat", "1Wat", "Water3", "OWat"}) {
+    EXPECT_EQ(names_water(label), std::string_view(label) != "OWat") << label;
+  }
+  for (const char* label : {"W1", "Wa1", "", "12", "W1at"}) EXPECT_FALSE(names_water(label)) << label;
+}
+
 }  // namespace
 }  // namespace cif2at
