@@ -117,6 +117,22 @@ fs::path p1_cif_output(const fs::path& output) {
 
 bool is_p1_cif_name(std::string_view name) { return iends_with(name, kP1Ending); }
 
+void refuse_p1_cifs_over_inputs(const std::vector<BatchInput>& inputs, const std::vector<BatchJob>& jobs) {
+  Places places;
+  std::unordered_set<std::string> input_places;
+  for (const BatchInput& input : inputs) {
+    if (is_p1_cif_name(input.path.filename().string())) input_places.insert(places.of(input.path));
+  }
+  if (input_places.empty()) return;  // only a file named so can be replaced
+  for (const BatchJob& job : jobs) {
+    const fs::path p1_cif = p1_cif_output(job.output);
+    if (!input_places.contains(places.of(p1_cif))) continue;
+    throw Failure(FailureKind::BadValue, p1_cif.string(), 0,
+                  "is an input, and would be replaced by the P 1 CIF of " + job.input.string() +
+                      ": leave out --p1-cif or this PATH");
+  }
+}
+
 std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs, const std::optional<fs::path>& out_dir) {
   if (out_dir) {
     std::error_code error;

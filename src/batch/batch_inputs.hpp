@@ -57,6 +57,11 @@ std::filesystem::path p1_cif_output(const std::filesystem::path& output);
 // again over its own outputs converts the same inputs and no more.
 bool is_p1_cif_name(std::string_view name);
 
+// With --p1-cif: a BadValue when the P 1 CIF of a job's output would replace
+// one of the inputs (x.cif's beside x.p1.cif, both named as PATHs), found
+// before anything is written.
+void refuse_p1_cifs_over_inputs(const std::vector<BatchInput>& inputs, const std::vector<BatchJob>& jobs);
+
 // Pairs each input with its output: beside the input, or, with `out_dir`
 // (which must be a directory), at the input's relative place below it, so
 // that one folder per structure, each holding an "atom.cif", keeps its folders.

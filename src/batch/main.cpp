@@ -37,7 +37,8 @@ constexpr const char* kHelp =
     "Usage: cif2at-batch [OPTION]... PATH...\n"
     "Converts each CIF to <name>.at.dat, the file cif2at writes as \"at.dat\" for it\n"
     "as \"atom.cif\". A PATH is a CIF file, or a directory searched recursively for\n"
-    "files ending in .cif (in any case); <name> is the file name without .cif.\n"
+    "files ending in .cif (in any case) but not .p1.cif; <name> is the file name\n"
+    "without .cif.\n"
     "\n"
     "  -j, --jobs N        convert on N threads (default: one per hardware thread)\n"
     "  -c, --control FILE  read FILE as \"zelkor.dat\" for every conversion\n"
@@ -58,12 +59,20 @@ constexpr const char* kHelp =
     "      --max-species N refuse a structure of more than N species (default 10,\n"
     "                      at most 9999); programs that read at.dat may take no\n"
     "                      more than the defaults\n"
-    "      --block NAME    convert the data block NAME (in any case) instead of\n"
-    "                      the first block with a cell\n"
+    "      --block NAME    convert the data block NAME (in any case; a leading\n"
+    "                      data_ dropped) instead of the first block with a\n"
+    "                      cell, to <name>.<block>.at.dat\n"
     "      --all-blocks    convert every data block with a cell and an atom-site\n"
     "                      loop, each to <name>.<block>.at.dat (characters of the\n"
     "                      block name other than letters, digits, '.', '_' and '-'\n"
     "                      written as '_')\n"
+    "      --report FILE   write to FILE one JSON object per line for each\n"
+    "                      structure (and each input that gave none): input,\n"
+    "                      block, output, status, message, atoms, species,\n"
+    "                      operators, dropped sites, notices\n"
+    "      --p1-cif        write beside each output <name>.p1.cif, a CIF in space\n"
+    "                      group P 1 with exactly its atoms, for structure\n"
+    "                      viewers; a directory search passes over such files\n"
     "  -h, --help          print this text and exit\n"
     "  -V, --version       print the version and exit\n"
     "\n"
@@ -73,7 +82,10 @@ constexpr const char* kHelp =
     "\n"
     "Each output is written whole or not at all. A structure that fails prints\n"
     "one line, writes nothing and leaves an older output as it was; the others go\n"
-    "on. The summary counts the structures converted and failed. A directory PATH\n"
+    "on. The summary counts the structures converted and failed, and those whose\n"
+    "symmetry was not applied (without --fill-cell). A value too wide for its\n"
+    "at.dat field refuses the structure (cif2at writes asterisks), and a label\n"
+    "Wat... without a type symbol is oxygen. A directory PATH\n"
     "without a CIF is a usage error, unless another PATH has some. On a terminal a\n"
     "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
     "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
@@ -160,6 +172,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   std::optional<std::filesystem::path> out_dir;
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
+  if (options.p1_cif) refuse_p1_cifs_over_inputs(collected.inputs, result.jobs);
   prepare_output_directories(result.jobs);
   if (options.report) result.report = check_report_path(*options.report);
   return result;

@@ -221,9 +221,15 @@ TEST(P1Cif, ASecondRunOverTheOutputsConvertsTheSameInputs) {
   after_second.erase("second.jsonl");
   EXPECT_EQ(after_second, after_first);  // the same files, and no more
   EXPECT_TRUE(after_first.contains("in/sub/b.p1.cif"));
-  // Named as a PATH, a P 1 CIF is converted as any other file.
+  // Named as a PATH, a P 1 CIF is converted as any other file, but is never replaced by another's.
   EXPECT_EQ(run_batch(dir, "--quiet --out . in/a.p1.cif").status, 0);
   EXPECT_EQ(testing::read_file(dir.path() / "a.p1.at.dat"), after_first.at("in/a.at.dat"));
+  const RunResult over = run_batch(dir, "--p1-cif in/a.cif in/a.p1.cif");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err,
+            "cif2at-batch: in/a.p1.cif: is an input, and would be replaced by the P 1 CIF of in/a.cif: leave out "
+            "--p1-cif or this PATH\n");
+  EXPECT_EQ(testing::read_file(dir.path() / "in/a.p1.cif"), after_first.at("in/a.p1.cif"));
 }
 
 // cif2at writes what does not fit as asterisks, as it always has; the batch
