@@ -263,8 +263,4 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   }
 }
 
-void write_whole(const std::filesystem::path& path, const std::string& text, mode_t mode) {
-  replace_whole(path, text, mode);
-}
-
 }  // namespace cif2at

@@ -58,9 +58,4 @@ inline constexpr std::size_t kMaxStructures = 10000;
 // structure, for the report.
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
 
-// Writes `text` to `path` whole, as the outputs are written: a reader sees
-// the old file or the new one, never a part. A FileFailure naming `path`
-// when that cannot be done.
-void write_whole(const std::filesystem::path& path, const std::string& text, mode_t mode);
-
 }  // namespace cif2at

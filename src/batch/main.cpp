@@ -130,10 +130,11 @@ std::string check_report_path(const std::string& path) {
   return path;
 }
 
-// The report, whole: one line for each structure or input that gave none.
-bool write_report(const std::string& path, const std::string& report, mode_t mode) {
+// The report put in place once the batch ends, or its failure printed.
+bool finish_report(std::optional<ReportFile>& report) {
+  if (!report) return true;
   try {
-    write_whole(path, report, mode);
+    report->finish();
     return true;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
@@ -183,14 +184,15 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   std::size_t converted = 0;
   std::size_t failed = 0;
   std::size_t symmetry_not_applied = 0;
-  std::string report;  // written whole once the batch ends
+  std::optional<ReportFile> report;  // put in place once the batch ends
+  if (plan.report) report.emplace(*plan.report, plan.conversion.mode);
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
         converted += outcome.converted;
         for (const StructureRecord& record : outcome.records) {
           if (!record.failure && record.notes.symmetry_not_applied) ++symmetry_not_applied;
-          if (plan.report) report += report_line(record);
+          if (report) report->add(record);
         }
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
@@ -205,7 +207,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   catch_interruptions();
   const std::size_t started = run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
-  const bool report_written = !plan.report || write_report(*plan.report, report, plan.conversion.mode);
+  const bool report_written = finish_report(report);
   // Without --fill-cell the listed sites are written, and a user should know
   // when they are not the whole cell.
   const std::string not_applied = symmetry_not_applied == 0 ? ""

@@ -1,6 +1,13 @@
 #include "batch/report.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+
+#include "batch/temporary_files.hpp"
 
 namespace cif2at {
 
@@ -175,6 +182,46 @@ std::string report_line(const StructureRecord& record) {
   }
   out += "}\n";
   return out;
+}
+
+ReportFile::ReportFile(std::filesystem::path path, mode_t mode) : path_(std::move(path)) {
+  remove_stale_temporaries(path_.has_parent_path() ? path_.parent_path() : ".");
+  temporary_ = temporary_template(path_);
+  const int fd = ::mkstemp(temporary_.data());
+  if (fd < 0) refuse_file(path_.string(), "cannot create", errno);
+  if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "w")) == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    refuse_file(path_.string(), "cannot create", error);
+  }
+}
+
+ReportFile::~ReportFile() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  ::unlink(temporary_.c_str());
+}
+
+void ReportFile::add(const StructureRecord& record) {
+  const std::string line = report_line(record);
+  if (error_ == 0 && std::fwrite(line.data(), 1, line.size(), file_) != line.size()) error_ = errno != 0 ? errno : EIO;
+}
+
+void ReportFile::finish() {
+  if (error_ == 0 && std::fflush(file_) != 0) error_ = errno;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (error_ == 0 && closed != 0) error_ = errno;
+  if (error_ == 0 && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    refuse_file(path_.string(), "cannot rename into place", error);
+  }
+  if (error_ != 0) {
+    ::unlink(temporary_.c_str());
+    refuse_file(path_.string(), "cannot write", error_);
+  }
 }
 
 }  // namespace cif2at

@@ -4,6 +4,10 @@
 // each structure converted or failed and one for each input that failed
 // before any structure was found, in input order.
 
+#include <sys/types.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +42,29 @@ std::string report_line(const StructureRecord& record);
 // The name of an operator source as the report writes it: none, listed,
 // magnetic, hall, hm, number, closure.
 std::string_view operator_source_name(OperatorSource source);
+
+// The report as it is written: line by line to a hidden temporary file beside
+// `path` (named as the outputs' are, so that a later batch removes it if this
+// one is killed), renamed to `path` by finish(), so that a reader sees the
+// report whole or not at all, and memory holds none of it.
+class ReportFile {
+ public:
+  // Removes stale temporary files beside `path` and makes this one's. A
+  // FileFailure naming `path` when it cannot be made.
+  ReportFile(std::filesystem::path path, mode_t mode);
+  ~ReportFile();  // the temporary file removed unless finished
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  void add(const StructureRecord& record);
+  // Puts the report in place; a FileFailure naming it when a write failed.
+  void finish();
+
+ private:
+  std::filesystem::path path_;
+  std::string temporary_;
+  std::FILE* file_ = nullptr;
+  int error_ = 0;  // of the first write that failed
+};
 
 }  // namespace cif2at
