@@ -23,7 +23,9 @@ inline constexpr double kMergeDistance = 0.4;
 // distance between their periodic copies, in the metric of `cell`) is
 // dropped. Each image keeps its site's label and type symbol.
 // More than `max_atoms` images, or a cell that encloses no volume, is a
-// BadValue naming `file_name`.
+// BadValue naming `file_name`; the images are then counted on to the end (up
+// to kMostCount, what at.dat can count), so that the message gives the
+// --max-atoms that would pass.
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
                     std::size_t max_atoms, const std::string& file_name);
 
