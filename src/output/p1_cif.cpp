@@ -21,7 +21,7 @@ std::string cif_value(std::string_view text) {
   const bool reserved =
       std::any_of(kReserved.begin(), kReserved.end(), [&](std::string_view word) { return istarts_with(text, word); });
   const bool plain = !text.empty() && !reserved && text != "?" && text != "." &&
-                     std::string_view("_#$'\"[];").find(text.front()) == std::string_view::npos &&
+                     std::string_view("_#$'\"[]{};").find(text.front()) == std::string_view::npos &&
                      std::none_of(text.begin(), text.end(), is_blank);
   if (plain) return std::string(text);
   if (text.find('\'') == std::string_view::npos) return "'" + std::string(text) + "'";

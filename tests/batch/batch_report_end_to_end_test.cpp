@@ -161,7 +161,8 @@ TEST(P1Cif, ReadBackGivesTheSameAtDat) {
                               "loop_ _atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y "
                               "_atom_site_fract_z\n"
                               "'O 1' O 0.1 0.2 0.3\n'_x' O 0.2 0.3 0.4\n\"a' b\" O -0.0 1e-5 0.33333334\n"
-                              ";a'\"b\n; O 0.5 0.5 0.5\n'data_' '#C' 0.7 0.1 0.1\n'?' 'loop' 0.9 0.9 0.9\n";
+                              ";a'\"b\n; O 0.5 0.5 0.5\n'data_' '#C' 0.7 0.1 0.1\n'?' 'loop' 0.9 0.9 0.9\n"
+                              "'{x' O 0.3 0.3 0.3\nC#1 C 0.6 0.6 0.6\n";
   std::size_t checked = 0;
   for (const char* control : {"", "    3 0.50 0.25 1.00\n    1-1.25 0.50 2.00\n"}) {
     for (const char* fill : {"", "--fill-cell "}) {
