@@ -10,8 +10,8 @@
 
 namespace cif2at {
 
-// The first line of every such file: a program that searches folders for
-// CIFs can tell the files it wrote.
+// The first line of every such file, a comment that says what it holds and
+// which program wrote it.
 inline constexpr std::string_view kP1CifHeader = "# cif2at-batch --p1-cif: the atoms of an at.dat in space group P 1";
 
 // The CIF of the structure whose at.dat holds `cell` and the atoms of the
