@@ -9,7 +9,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "batch/batch_arguments.hpp"
@@ -114,22 +113,6 @@ void add_batch_rules(BatchConversion& conversion, const BatchOptions& options) {
   conversion.options.species_limit_option = "--max-species";
 }
 
-// The report's folder must exist before any conversion, so that a batch of
-// hours does not end unable to say what it did.
-std::string check_report_path(const std::string& path) {
-  const std::filesystem::path report(path);
-  const std::filesystem::path folder = report.has_parent_path() ? report.parent_path() : ".";
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    throw Failure(FailureKind::FileFailure, path, 0,
-                  "cannot write the report: its folder " + folder.string() + " is not a directory");
-  }
-  if (std::filesystem::is_directory(report, error)) {
-    throw Failure(FailureKind::FileFailure, path, 0, "cannot write the report: a directory has this name");
-  }
-  return path;
-}
-
 // The report put in place once the batch ends, or its failure printed.
 bool finish_report(std::optional<ReportFile>& report) {
   if (!report) return true;
@@ -175,7 +158,10 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   result.jobs = plan_jobs(collected.inputs, out_dir);
   if (options.p1_cif) refuse_p1_cifs_over_inputs(collected.inputs, result.jobs);
   prepare_output_directories(result.jobs);
-  if (options.report) result.report = check_report_path(*options.report);
+  if (options.report) {
+    check_report_path(*options.report, collected.inputs);
+    result.report = options.report;
+  }
   return result;
 }
 

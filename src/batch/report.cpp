@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <system_error>
+
 #include "batch/temporary_files.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 
@@ -182,6 +185,34 @@ std::string report_line(const StructureRecord& record) {
   }
   out += "}\n";
   return out;
+}
+
+void check_report_path(const std::string& path, const std::vector<BatchInput>& inputs) {
+  namespace fs = std::filesystem;
+  const fs::path report(path);
+  const fs::path folder = report.has_parent_path() ? report.parent_path() : ".";
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    throw Failure(FailureKind::FileFailure, path, 0,
+                  "cannot write the report: its folder " + folder.string() + " is not a directory");
+  }
+  const std::string name = report.filename().string();
+  if (iends_with(name, ".cif") || iends_with(name, kOutputEnding)) {
+    throw Failure(FailureKind::BadValue, path, 0,
+                  "a report may not be named as an input or an output (ending in .cif or .at.dat): name it "
+                  "<something>.jsonl");
+  }
+  const fs::file_status status = fs::symlink_status(report, error);
+  if (!fs::exists(status)) return;
+  if (!fs::is_regular_file(status)) {
+    throw Failure(FailureKind::FileFailure, path, 0,
+                  "cannot write the report: not a regular file, which it would replace");
+  }
+  for (const BatchInput& input : inputs) {
+    if (fs::equivalent(report, input.path, error)) {
+      throw Failure(FailureKind::BadValue, path, 0, "is an input, and would be replaced by the report");
+    }
+  }
 }
 
 ReportFile::ReportFile(std::filesystem::path path, mode_t mode) : path_(std::move(path)) {

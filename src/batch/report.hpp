@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "batch/batch_inputs.hpp"
 
 #include "cif2at/conversion_notes.hpp"
 #include "cif2at/failure.hpp"
@@ -42,6 +45,14 @@ std::string report_line(const StructureRecord& record);
 // The name of an operator source as the report writes it: none, listed,
 // magnetic, hall, hm, number, closure.
 std::string_view operator_source_name(OperatorSource source);
+
+// Before any conversion: the report's folder must exist, so that a batch of
+// hours does not end unable to say what it did; and the report, which is
+// renamed over whatever stands under its name, may replace neither an input,
+// nor an output (a name ending in .cif or .at.dat), nor anything but a
+// regular file (--report /dev/null would replace the device). A FileFailure
+// or a BadValue naming `path` otherwise.
+void check_report_path(const std::string& path, const std::vector<BatchInput>& inputs);
 
 // The report as it is written: line by line to a hidden temporary file beside
 // `path` (named as the outputs' are, so that a later batch removes it if this

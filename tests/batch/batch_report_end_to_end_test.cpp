@@ -126,13 +126,31 @@ TEST(Report, SaysWhereSymmetryWasNotAppliedAndCountsCopies) {
             "p1.cif 6 [{'symbol': 'Fe', 'count': 4}, {'symbol': 'O', 'count': 2}] False\n");
 }
 
-TEST(Report, AFolderThatCannotHoldItStopsTheBatchBeforeAnyWork) {
-  const WorkDir dir;
-  dir.write("a.cif", fixture("zns_example.cif"));
-  const RunResult run = run_batch(dir, "--report missing/r.jsonl a.cif");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "cif2at-batch: missing/r.jsonl: cannot write the report: its folder missing is not a directory\n");
-  EXPECT_EQ(files_below(dir.path()), (Files{{"a.cif", fixture("zns_example.cif")}}));
+// The report is renamed over whatever has its name: found before any work,
+// it may replace nothing but an earlier report.
+TEST(Report, APlaceThatCannotHoldItStopsTheBatchBeforeAnyWork) {
+  const struct {
+    const char* report;
+    const char* err;
+  } cases[] = {
+      {"missing/r.jsonl", "missing/r.jsonl: cannot write the report: its folder missing is not a directory"},
+      {"pipe", "pipe: cannot write the report: not a regular file, which it would replace"},  // as /dev/null
+      {"folder", "folder: cannot write the report: not a regular file, which it would replace"},
+      {"notes", "notes: is an input, and would be replaced by the report"},
+      {"r.CIF",
+       "r.CIF: a report may not be named as an input or an output (ending in .cif or .at.dat): name it "
+       "<something>.jsonl"},
+  };
+  for (const auto& c : cases) {
+    const WorkDir dir;
+    const Files inputs = {{"a.cif", fixture("zns_example.cif")}, {"notes", fixture("shelxl.cif")}};
+    dir.write(inputs);
+    const RunResult run = dir.run_program(CIF2AT_BATCH_BINARY, std::string("--report ") + c.report + " a.cif notes",
+                                          "mkfifo pipe && mkdir folder");
+    EXPECT_EQ(run.status, 2) << c.report;
+    EXPECT_EQ(run.err, std::string("cif2at-batch: ") + c.err + "\n") << c.report;
+    EXPECT_EQ(files_below(dir.path()), inputs) << c.report;
+  }
 }
 
 // The atom lines of at.dat: the text between the cell line and the blank line.
