@@ -1,5 +1,7 @@
 #include "pipeline/conversion.hpp"
 
+#include <optional>
+
 #include "cif/atom_sites.hpp"
 #include "cif/cell_block.hpp"
 #include "cif/data_blocks.hpp"
@@ -118,11 +120,14 @@ void convert(CifReader& cif, const ControlSettings& settings, const ConversionOp
   reading.limit_option = options.atom_limit_option;
   if (notes != nullptr) reading.labels_not_unique = &noted.labels_not_unique;
   AtomTable atoms = read_atom_sites(cif, cell.atom_search_start, options.structure.max_atoms, reading);
+  std::optional<SymmetryItems> symmetry;
   if (options.build_structure != nullptr) {
-    const SymmetryItems symmetry = read_symmetry_items(cif, cell.block_start);
-    atoms = options.build_structure(atoms, cell.cell, symmetry, options.structure, cif.file_name(), noted);
+    symmetry = read_symmetry_items(cif, cell.block_start);
+    atoms = options.build_structure(atoms, cell.cell, *symmetry, options.structure, cif.file_name(), noted);
   }
-  if (notes != nullptr && !options.structure.fill_cell) noted.symmetry_not_applied = symmetry_left_out(cif, cell);
+  if (notes != nullptr && !options.structure.fill_cell) {
+    noted.symmetry_not_applied = symmetry ? gives_symmetry_beyond_identity(*symmetry) : symmetry_left_out(cif, cell);
+  }
   const GroupedAtoms grouped = group_species(atoms, cif.file_name(), options.max_species, options.species_limit_option);
   if (options.refuse_too_wide) refuse_wide_atoms(grouped.atoms, settings, cif.file_name());
   write_atoms(out, grouped.atoms, settings);
