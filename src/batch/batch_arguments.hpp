@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cif2at/limits.hpp"
+#include "cif2at/structure_request.hpp"
 
 namespace cif2at {
 
@@ -18,6 +19,9 @@ inline constexpr unsigned kMaxJobs = 1024;  // more threads than this only costs
 // columns (I4), a count 5 (I5).
 inline constexpr std::size_t kMostSpecies = 9999;
 inline constexpr std::size_t kMostAtoms = 99999;
+// The widest --min-distance: beyond it the check would refuse bonded atoms,
+// and the nearest periodic copy of an atom is no longer sure to be found.
+inline constexpr double kMostMinDistance = 3.0;
 
 enum class BatchRequest { Convert, Help, Version };
 
@@ -32,6 +36,9 @@ struct BatchOptions {
   std::size_t max_species = kMaxSpecies;
   std::optional<std::string> block;  // the data block of this name instead of the first with a cell
   bool all_blocks = false;           // every data block with a cell and an atom-site loop
+  // Not given: Major with fill_cell, All without it.
+  std::optional<DisorderChoice> disorder;
+  std::optional<double> min_distance;  // angstroms; not given: StructureRequest's default
 };
 
 struct ParsedArguments {
@@ -43,8 +50,8 @@ struct ParsedArguments {
 // Reads the arguments after the program name. Each option has a long and a
 // short name (--jobs, -j). Options take their value as the next argument, or
 // after "=" in the long form and joined to the short one (--jobs=4, -j4); "--"
-// ends the options. --fill-cell, --max-atoms, --max-species, --block and
-// --all-blocks have a long name only. The first of --help, --version or a
+// ends the options. --fill-cell, --max-atoms, --max-species, --block,
+// --all-blocks, --disorder and --min-distance have a long name only. The first of --help, --version or a
 // usage error decides the request.
 ParsedArguments parse_arguments(std::span<const char* const> arguments);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "cif2at/conversion_notes.hpp"
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
@@ -16,6 +17,8 @@ namespace cif2at {
 struct JobOutcome {
   std::size_t converted = 0;      // structures converted
   std::vector<Failure> failures;  // in file order: one for each structure, or the file, that failed
+  std::size_t with_dropped = 0;   // structures converted with alternatives dropped (--disorder major)
+  DroppedSites dropped;           // the atoms those dropped, by reason
 };
 
 struct BatchProgress {

@@ -27,10 +27,22 @@ namespace {
 
 // The lines of one conversion, gathered in memory: nothing reaches the disk
 // unless the whole conversion succeeds, and then in one write.
-std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options) {
+std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options,
+                              ConversionNotes& notes) {
   StringSink out;
-  convert(cif, conversion.settings, options, out);
+  convert(cif, conversion.settings, options, out, &notes);
   return out.take();
+}
+
+// A structure converted and written, and what it dropped.
+void count_converted(JobOutcome& outcome, const ConversionNotes& notes) {
+  ++outcome.converted;
+  if (notes.dropped.total() == 0) return;
+  ++outcome.with_dropped;
+  outcome.dropped.group += notes.dropped.group;
+  outcome.dropped.mixed += notes.dropped.mixed;
+  outcome.dropped.duplicate += notes.dropped.duplicate;
+  outcome.dropped.dummy += notes.dropped.dummy;
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -154,10 +166,11 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     ConversionOptions options = conversion.options;
     options.block_start = structure.block.start;
     try {
-      const std::string text = convert_in_memory(cif, conversion, options);
+      ConversionNotes notes;
+      const std::string text = convert_in_memory(cif, conversion, options, notes);
       claim_output(*conversion.claims, structure.output, job);
       put_output(job, structure.output, text, conversion.mode);
-      ++outcome.converted;
+      count_converted(outcome, notes);
     } catch (const Failure& failure) {
       outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
                                     "data block " + in_quotes(structure.block.name) + ": " + failure.what());
@@ -187,12 +200,15 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
     LineSource source(input.get(), job.input.string());
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
-    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options), conversion.mode);
-    return {1, {}};
+    ConversionNotes notes;
+    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options, notes), conversion.mode);
+    JobOutcome outcome;
+    count_converted(outcome, notes);
+    return outcome;
   } catch (const Failure& failure) {
-    return {0, {failure}};
+    return {0, {failure}, 0, {}};
   } catch (const std::bad_alloc&) {
-    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}};
+    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}, 0, {}};
   }
 }
 

@@ -20,6 +20,7 @@
 #include "cif2at/failure.hpp"
 #include "common/standard_streams.hpp"
 #include "output/atom_output.hpp"
+#include "symmetry/disorder.hpp"
 #include "symmetry/whole_cell.hpp"
 
 namespace {
@@ -102,7 +103,15 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   conversion.options.structure.fill_cell = options.fill_cell;
   conversion.options.max_species = options.max_species;
   conversion.options.block_name = options.block;
-  if (options.fill_cell) conversion.options.build_structure = whole_cell;
+  const DisorderChoice disorder =
+      options.disorder.value_or(options.fill_cell ? DisorderChoice::Major : DisorderChoice::All);
+  conversion.options.structure.disorder = disorder;
+  if (options.min_distance) conversion.options.structure.min_distance = *options.min_distance;
+  if (options.fill_cell) {
+    conversion.options.build_structure = whole_cell;
+  } else if (disorder == DisorderChoice::Major) {
+    conversion.options.build_structure = listed_major_part;
+  }
   conversion.all_blocks = options.all_blocks;
   conversion.mode = new_file_mode();
   const CollectedInputs collected = collect_inputs(options.paths);
@@ -125,10 +134,14 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
   std::size_t converted = 0;
   std::size_t failed = 0;
+  std::size_t with_dropped = 0;
+  std::size_t dropped = 0;
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
         converted += outcome.converted;
+        with_dropped += outcome.with_dropped;
+        dropped += outcome.dropped.total();
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -150,7 +163,15 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
   }
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", converted, failed);
+  if (!quiet) {
+    std::fprintf(stderr, "%zu converted, %zu failed", converted, failed);
+    // Said only when it happened: a structure with alternatives has fewer atoms than its file lists.
+    if (with_dropped != 0) {
+      std::fprintf(stderr, "; %zu of them with alternative sites dropped (%zu atom%s)", with_dropped, dropped,
+                   dropped == 1 ? "" : "s");
+    }
+    std::fputc('\n', stderr);
+  }
   return failed == 0 ? 0 : 1;
 }
 

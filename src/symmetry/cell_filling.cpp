@@ -27,6 +27,11 @@ Point image_of(const SymmetryOperator& op, const Point& site) {
 
 }  // namespace
 
+Failure too_many_atoms(std::size_t max_atoms, const std::string& file_name) {
+  return Failure(FailureKind::BadValue, file_name, 0,
+                 "the whole cell holds more than " + std::to_string(max_atoms) + " atoms");
+}
+
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
                     std::size_t max_atoms, const std::string& file_name) {
   const std::optional<Metric> metric = cell_metric(cell);
@@ -51,8 +56,7 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
       }
       if (near_kept) continue;
       if (atoms.size() == max_atoms) {
-        throw Failure(FailureKind::BadValue, file_name, 0,
-                      "the whole cell holds more than " + std::to_string(max_atoms) + " atoms");
+        throw too_many_atoms(max_atoms, file_name);
       }
       kept.push_back(image);
       AtomSite atom = site;

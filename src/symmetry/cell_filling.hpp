@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "cif2at/failure.hpp"
 #include "cif2at/records.hpp"
 #include "symmetry/symmetry_operator.hpp"
 
@@ -24,6 +25,13 @@ inline constexpr double kMergeDistance = 0.4;
 // dropped. Each image keeps its site's label and type symbol.
 // More than `max_atoms` images, or a cell that encloses no volume, is a
 // BadValue naming `file_name`.
+// The most images fill_cell() is asked to make for a structure whose
+// alternatives are dropped afterwards: about 50 MB of them.
+inline constexpr std::size_t kMostImages = 1'000'000;
+
+// The failure of a whole cell of more than `max_atoms` atoms.
+Failure too_many_atoms(std::size_t max_atoms, const std::string& file_name);
+
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
                     std::size_t max_atoms, const std::string& file_name);
 
