@@ -9,6 +9,9 @@ namespace cif2at {
 
 namespace {
 
+// Squared distances closer than this (square angstroms) are equal.
+constexpr double kSameDistanceSquared = 1e-9;
+
 std::string label_of(const AtomSite& atom) {
   std::string_view label = atom.label.view();
   while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
@@ -36,7 +39,10 @@ void check_spacing(const AtomTable& atoms, std::span<const ClosePair> pairs, dou
   const ClosePair* closest = nullptr;
   for (const ClosePair& pair : pairs) {
     if (pair.distance_squared >= min_distance * min_distance) continue;
-    if (closest == nullptr || pair.distance_squared < closest->distance_squared) closest = &pair;
+    // Symmetry makes many pairs equally close, to rounding: the first of them is named.
+    if (closest == nullptr || pair.distance_squared < closest->distance_squared - kSameDistanceSquared) {
+      closest = &pair;
+    }
   }
   if (closest == nullptr) return;
   const AtomSite& first = atoms[closest->first];

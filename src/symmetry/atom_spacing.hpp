@@ -15,7 +15,8 @@ namespace cif2at {
 // squared distances) holds one closer than `min_distance` angstroms: a
 // BadValue naming `file` and the row of the later atom, with both atoms,
 // their places, their distance, the likely causes and the way to write the
-// structure anyway. The closest pair is named (equal: the first). A
+// structure anyway. The closest pair is named (equal to 1e-9 square angstroms: the first
+// in `pairs`). A
 // `min_distance` of 0 checks nothing.
 void check_spacing(const AtomTable& atoms, std::span<const ClosePair> pairs, double min_distance,
                    const std::string& file);

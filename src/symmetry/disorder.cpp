@@ -212,7 +212,7 @@ void count(const std::vector<Fate>& fate, DroppedSites& dropped) {
 
 }  // namespace
 
-AtomTable major_part(const AtomTable& sites, const AtomTable& atoms, const CellParameters& cell, double min_distance,
+AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParameters& cell, double min_distance,
                      const std::string& file, DroppedSites& dropped) {
   refuse_unreadable(sites, file);
   const std::optional<Metric> metric = cell_metric(cell);
@@ -222,41 +222,51 @@ AtomTable major_part(const AtomTable& sites, const AtomTable& atoms, const CellP
                   "distances between atoms");
   }
   std::vector<Fate> fate(atoms.size(), Fate::Kept);
+  bool any_dropped = false;
   const std::vector<KeptGroup> groups = kept_groups(sites);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     if (atoms[i].dummy) {
       fate[i] = Fate::Dummy;
     } else if (in_dropped_group(atoms[i], groups)) {
       fate[i] = Fate::Group;
+    } else {
+      continue;
     }
+    any_dropped = true;
   }
   std::vector<Point> points(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) points[i] = {atoms[i].x, atoms[i].y, atoms[i].z};
   std::vector<ClosePair> pairs = close_pairs(points, *metric, std::max(kAlternativeDistance, min_distance));
-  // Pairs with an atom already dropped play no part.
-  std::erase_if(pairs, [&](const ClosePair& p) { return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept; });
+  const auto with_dropped_atom = [&](const ClosePair& p) {
+    return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept;
+  };
+  if (any_dropped) std::erase_if(pairs, with_dropped_atom);  // they play no part
   if (!pairs.empty()) {
     Alternatives alternatives(atoms, fate, pairs);
     alternatives.keep_one_element();
     alternatives.keep_one_place();
-    std::erase_if(pairs,
-                  [&](const ClosePair& p) { return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept; });
+    any_dropped = any_dropped || std::any_of(fate.begin(), fate.end(), [](Fate f) { return f != Fate::Kept; });
+    if (any_dropped) std::erase_if(pairs, with_dropped_atom);
   }
-  count(fate, dropped);
-  AtomTable kept;
-  std::vector<std::size_t> index_in_kept(atoms.size(), 0);
-  kept.reserve(atoms.size());
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    if (fate[i] != Fate::Kept) continue;
-    index_in_kept[i] = kept.size();
-    kept.push_back(atoms[i]);
+  if (any_dropped) {
+    count(fate, dropped);
+    // The kept atoms moved to the front, and the pairs' indices with them.
+    std::vector<std::size_t> kept_index(pairs.empty() ? 0 : atoms.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      if (fate[i] != Fate::Kept) continue;
+      if (!pairs.empty()) kept_index[i] = kept;
+      if (kept != i) atoms[kept] = atoms[i];
+      ++kept;
+    }
+    atoms.resize(kept);
+    for (ClosePair& p : pairs) {
+      p.first = kept_index[p.first];
+      p.second = kept_index[p.second];
+    }
   }
-  for (ClosePair& p : pairs) {
-    p.first = index_in_kept[p.first];
-    p.second = index_in_kept[p.second];
-  }
-  check_spacing(kept, pairs, min_distance, file);
-  return kept;
+  check_spacing(atoms, pairs, min_distance, file);
+  return atoms;
 }
 
 AtomTable listed_major_part(const AtomTable& sites, const CellParameters& cell, const SymmetryItems&,

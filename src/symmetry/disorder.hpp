@@ -46,7 +46,7 @@ inline constexpr double kAlternativeDistance = 0.7;
 // Then two kept atoms closer than `min_distance` (0: no check) refuse the
 // structure, as does an occupancy or a group that is not a number, with a
 // BadValue naming `file`.
-AtomTable major_part(const AtomTable& sites, const AtomTable& atoms, const CellParameters& cell, double min_distance,
+AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParameters& cell, double min_distance,
                      const std::string& file, DroppedSites& dropped);
 
 // major_part() of the listed sites as they stand: cif2at-batch --disorder
