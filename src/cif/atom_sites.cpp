@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cif/cif_number.hpp"
@@ -224,13 +225,11 @@ int group_of(const Field& field) {
   return error == std::errc{} && end == last && value != kUnreadableGroup ? value : kUnreadableGroup;
 }
 
-// Assemblies are told apart by their whole names, numbered as they first appear.
-int assembly_of(const Field& field, std::vector<std::string>& names) {
+// Assemblies are told apart by their whole names, numbered as they first
+// appear; hashed, as a loop may give every row a name of its own.
+int assembly_of(const Field& field, std::unordered_map<std::string, int>& numbers) {
   if (unknown_or_inapplicable(field)) return 0;
-  const auto known = std::find(names.begin(), names.end(), field.text);
-  if (known != names.end()) return static_cast<int>(known - names.begin()) + 1;
-  names.push_back(field.text);
-  return static_cast<int>(names.size());
+  return numbers.try_emplace(field.text, static_cast<int>(numbers.size()) + 1).first->second;
 }
 
 bool is_dummy(const Field& field) {
@@ -304,7 +303,7 @@ Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::
 AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, std::size_t max_atoms) {
   const std::vector<Role> roles = column_roles(columns, width);
   AtomTable table;
-  std::vector<std::string> assemblies;
+  std::unordered_map<std::string, int> assemblies;
   while (const std::optional<Row> row = read_row(cif, roles)) {
     if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms);
     table.push_back(to_site(*row, columns, cif.file_name()));

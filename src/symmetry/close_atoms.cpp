@@ -266,11 +266,12 @@ bool visit_close_pairs(std::span<const Point> points, const Metric& metric, doub
   return visit_by_fractions(points, metric, cutoff, bins, visit);
 }
 
-std::vector<ClosePair> close_pairs(std::span<const Point> points, const Metric& metric, double cutoff) {
+std::vector<ClosePair> close_pairs(std::span<const Point> points, const Metric& metric, double cutoff,
+                                   std::size_t most) {
   std::vector<ClosePair> pairs;
-  visit_close_pairs(points, metric, cutoff, [&pairs](std::size_t i, std::size_t j, double d2) {
+  visit_close_pairs(points, metric, cutoff, [&pairs, most](std::size_t i, std::size_t j, double d2) {
     pairs.push_back({i, j, d2});
-    return true;
+    return pairs.size() <= most;
   });
   std::sort(pairs.begin(), pairs.end(), [](const ClosePair& p, const ClosePair& q) {
     return p.first != q.first ? p.first < q.first : p.second < q.second;

@@ -30,7 +30,10 @@ struct ClosePair {
   bool operator==(const ClosePair&) const = default;
 };
 
-// Every pair that visit_close_pairs() visits, sorted by first, then second.
-std::vector<ClosePair> close_pairs(std::span<const Point> points, const Metric& metric, double cutoff);
+// The pairs that visit_close_pairs() visits, sorted by first, then second:
+// all of them, or `most` + 1 of them where there are more (atoms stacked on
+// one spot make a pair of every two, and the memory must stay bounded).
+std::vector<ClosePair> close_pairs(std::span<const Point> points, const Metric& metric, double cutoff,
+                                   std::size_t most);
 
 }  // namespace cif2at

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -18,6 +19,11 @@ namespace {
 
 // Why an atom is not written; the counts of DroppedSites.
 enum class Fate : unsigned char { Kept, Dummy, Group, Mixed, Duplicate };
+
+// More close pairs than this for each atom are no disorder a file describes
+// (nine atoms stacked on one spot make four for each), and would take memory
+// without bound: an atom listed a million times makes a pair of every two.
+constexpr std::size_t kPairsPerAtom = 64;
 
 // Group means closer than this are equal: occupancies are read in single
 // precision, and 0.1 + 0.2 is not quite 2 * 0.15 there.
@@ -236,7 +242,18 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
   }
   std::vector<Point> points(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) points[i] = {atoms[i].x, atoms[i].y, atoms[i].z};
-  std::vector<ClosePair> pairs = close_pairs(points, *metric, std::max(kAlternativeDistance, min_distance));
+  const double cutoff = std::max(kAlternativeDistance, min_distance);
+  const std::size_t most_pairs = kPairsPerAtom * atoms.size() + kPairsPerAtom;
+  std::vector<ClosePair> pairs = close_pairs(points, *metric, cutoff, most_pairs);
+  if (pairs.size() > most_pairs) {
+    char distance[32];
+    std::snprintf(distance, sizeof distance, "%g", cutoff);
+    throw Failure(FailureKind::BadValue, file, 0,
+                  "more than " + std::to_string(most_pairs) + " pairs of its " + std::to_string(atoms.size()) +
+                      " atoms lie closer than " + distance +
+                      " A: atoms stacked so many times cannot be told apart (is the cell listed many times over?); "
+                      "--disorder all writes them");
+  }
   const auto with_dropped_atom = [&](const ClosePair& p) {
     return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept;
   };

@@ -104,6 +104,19 @@ TEST(DisorderRules, FullAtomsAreNeverDroppedForEachOtherAndTheCheckRefusesThem) 
   EXPECT_EQ(dropped.total(), 0u);
 }
 
+// An atom given thousands of times makes a pair of every two: refused before
+// the pairs take memory without bound.
+TEST(DisorderRules, AtomsStackedWithoutEndAreRefused) {
+  const AtomTable atoms(2000, site("C1", "C", 0.5f, 0.5f, 0.5f));
+  DroppedSites dropped;
+  EXPECT_EQ(testing::diagnostic_of([&] { major_part(atoms, atoms, kCube, 0.5, "in.cif", dropped); }),
+            "cif2at: in.cif: more than 128064 pairs of its 2000 atoms lie closer than 0.7 A: atoms stacked so many "
+            "times cannot be told apart (is the cell listed many times over?); --disorder all writes them");
+  const AtomTable few(100, site("C1", "C", 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(major_part(few, few, kCube, 0.5, "in.cif", dropped).size(), 1u);
+  EXPECT_EQ(dropped.duplicate, 99u);
+}
+
 // 100,000 atoms 1 A apart, with one stacked pair: the check takes a few
 // milliseconds (a grid), not the minutes that every pair would.
 TEST(DisorderRules, ChecksALargeCellQuickly) {
