@@ -66,6 +66,18 @@ TEST(Disorder, KeepsOneAlternativeOfEachPlace) {
   }
 }
 
+// The limit is on the atoms written: the 32 images of rock salt's eight
+// listed atoms are 8 atoms once their duplicates go.
+TEST(Disorder, TheAtomLimitCountsWhatIsWritten) {
+  const Files inputs = {{"in.cif", disordered("whole_cell_listed")}};
+  const BatchRun fits = run_batch(inputs, "--fill-cell --max-atoms 8 in.cif");
+  EXPECT_EQ(fits.result.status, 0);
+  EXPECT_EQ(fits.files.at("in.at.dat"), expected("whole_cell_listed"));
+  const BatchRun all = run_batch(inputs, "--fill-cell --disorder all --max-atoms 31 in.cif");
+  EXPECT_EQ(all.result.status, 1);
+  EXPECT_EQ(all.result.err, "cif2at-batch: in.cif: the whole cell holds more than 31 atoms\n0 converted, 1 failed\n");
+}
+
 // --disorder all writes what --fill-cell wrote before it dropped anything,
 // kept here from that version.
 TEST(Disorder, AllWritesEverySiteAndImage) {
