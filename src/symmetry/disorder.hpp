@@ -41,7 +41,11 @@ inline constexpr double kAlternativeDistance = 0.7;
 // later of two such atoms of one type symbol (rule 4). Where an atom is close
 // to several, each rule keeps atoms in the order of its ranking and drops
 // those close to one it kept: so every atom dropped has one kept beside it.
-// Counts what it drops in `dropped` (atoms of `atoms`, not listed sites).
+// Counts what it drops in `dropped` (atoms of `atoms`, not listed sites):
+// rule 1 as dummy, 2 as group, 3 as mixed; rule 4 as duplicate where the two
+// are of one type symbol closer than kSameAtomDistance and of one occupancy,
+// as mixed where their type symbols differ, as group otherwise (the other
+// place of a split site).
 //
 // Then two kept atoms closer than `min_distance` (0: no check) refuse the
 // structure, as does an occupancy or a group that is not a number, with a
