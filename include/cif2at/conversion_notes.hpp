@@ -24,7 +24,10 @@ enum class OperatorSource {
 };
 
 // Sites (or their images) left out of the structure because another
-// alternative of the same place was kept.
+// alternative of the same place was kept. Counted in atoms: with the whole
+// cell, each image of a site dropped counts (a site of four images, four);
+// without it, each listed site. Images of one site that fill_cell() merges
+// as one atom on a special position are not counted.
 struct DroppedSites {
   std::size_t group = 0;      // another part of a disorder assembly was kept
   std::size_t mixed = 0;      // another element of a shared site was kept

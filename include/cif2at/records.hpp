@@ -3,6 +3,7 @@
 // The records that pass from one stage of a conversion to the next.
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "cif2at/fixed_text.hpp"
@@ -24,9 +25,18 @@ struct AtomSite {
   float x = 0, y = 0, z = 0;  // fractional coordinates as read
   int species = 0;            // 1 to species_count once grouped
   long line = 0;              // where its row begins in the CIF, for messages
+  // What tells the alternatives of a disordered structure apart. cif2at writes
+  // every site whatever they hold; cif2at-batch --disorder major reads them.
+  float occupancy = 1;        // 1 where the file gives none, ? or .; NaN where it is not a number
+  int disorder_assembly = 0;  // 0: none named; k: the k-th distinct name in the loop
+  int disorder_group = 0;     // 0: none (., ?, 0); below 0: disordered about a special position
+  bool dummy = false;         // _atom_site_calc_flag dum: a place, no atom
 
   Coordinates position() const { return {x, y, z}; }
 };
+
+// The disorder group of a site whose group is not a whole number.
+inline constexpr int kUnreadableGroup = std::numeric_limits<int>::min();
 
 // At most the conversion's atom limit (kMaxAtoms for cif2at): in file order
 // as read, in species order once grouped.

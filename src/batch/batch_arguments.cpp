@@ -1,5 +1,6 @@
 #include "batch/batch_arguments.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -23,6 +24,8 @@ enum class Option {
   AllBlocks,
   Report,
   P1Cif,
+  Disorder,
+  MinDistance,
 };
 
 struct OptionName {
@@ -46,6 +49,8 @@ constexpr OptionName kOptionNames[] = {
     {Option::AllBlocks, "--all-blocks", '\0', false},
     {Option::Report, "--report", '\0', true},
     {Option::P1Cif, "--p1-cif", '\0', false},
+    {Option::Disorder, "--disorder", '\0', true},
+    {Option::MinDistance, "--min-distance", '\0', true},
 };
 
 // The option an argument names, and the value written into it ("--jobs=4",
@@ -80,6 +85,17 @@ std::optional<std::size_t> count_from(std::string_view text, std::size_t most) {
   std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > most) return std::nullopt;
+  return value;
+}
+
+// A distance from 0 to kMostMinDistance, written as a plain decimal number.
+std::optional<double> distance_from(std::string_view text) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
+    return std::nullopt;  // no sign, no "inf" or "nan"
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc{} || end != text.data() + text.size() || !(value <= kMostMinDistance)) return std::nullopt;
   return value;
 }
 
@@ -151,12 +167,27 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       parsed.options.block = std::string(name);
     } else if (option == Option::Report) {
       parsed.options.report = std::string(value);
+    } else if (option == Option::Disorder) {
+      if (value != "all" && value != "major")
+        return fail(typed + " takes 'all' or 'major', not '" + std::string(value) + "'");
+      parsed.options.disorder = value == "all" ? DisorderChoice::All : DisorderChoice::Major;
+    } else if (option == Option::MinDistance) {
+      parsed.options.min_distance = distance_from(value);
+      if (!parsed.options.min_distance) {
+        return fail(typed + " takes a distance in angstroms from 0 to 3, not '" + std::string(value) + "'");
+      }
     } else {
       (option == Option::Control ? parsed.options.control : parsed.options.out_dir) = std::string(value);
     }
   }
   if (parsed.options.paths.empty()) return fail("no PATH given");
   if (parsed.options.block && parsed.options.all_blocks) return fail("--block and --all-blocks exclude each other");
+  const DisorderChoice disorder =
+      parsed.options.disorder.value_or(parsed.options.fill_cell ? DisorderChoice::Major : DisorderChoice::All);
+  if (parsed.options.min_distance && disorder == DisorderChoice::All) {
+    return fail(
+        "--min-distance checks what --disorder major writes (the default with --fill-cell), not --disorder all");
+  }
   return parsed;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cif2at/limits.hpp"
+#include "cif2at/structure_request.hpp"
 
 namespace cif2at {
 
@@ -18,6 +19,9 @@ inline constexpr unsigned kMaxJobs = 1024;  // more threads than this only costs
 // columns (I4), a count 5 (I5).
 inline constexpr std::size_t kMostSpecies = 9999;
 inline constexpr std::size_t kMostAtoms = 99999;
+// The widest --min-distance: beyond it the check would refuse bonded atoms,
+// and the nearest periodic copy of an atom is no longer sure to be found.
+inline constexpr double kMostMinDistance = 3.0;
 
 enum class BatchRequest { Convert, Help, Version };
 
@@ -34,6 +38,9 @@ struct BatchOptions {
   bool all_blocks = false;            // every data block with a cell and an atom-site loop
   std::optional<std::string> report;  // the JSON Lines report of every structure
   bool p1_cif = false;                // a P 1 CIF beside each output
+  // Not given: Major with fill_cell, All without it.
+  std::optional<DisorderChoice> disorder;
+  std::optional<double> min_distance;  // angstroms; not given: StructureRequest's default
 };
 
 struct ParsedArguments {
@@ -46,9 +53,9 @@ struct ParsedArguments {
 // short name (--jobs, -j). Options take their value as the next argument, or
 // after "=" in the long form and joined to the short one (--jobs=4, -j4); "--"
 // ends the options. --fill-cell, --max-atoms, --max-species, --block,
-// --all-blocks, --report and --p1-cif have a long name only. A leading
-// "data_" (in any case) of --block's value is dropped: a block is named by
-// what follows it. The first of --help, --version or a
+// --all-blocks, --report, --p1-cif, --disorder and --min-distance have a long
+// name only. A leading "data_" (in any case) of --block's value is dropped: a
+// block is named by what follows it. The first of --help, --version or a
 // usage error decides the request.
 ParsedArguments parse_arguments(std::span<const char* const> arguments);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/report.hpp"
+#include "cif2at/conversion_notes.hpp"
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
@@ -18,6 +19,8 @@ struct JobOutcome {
   std::size_t converted = 0;               // structures converted
   std::vector<Failure> failures;           // in file order: one for each structure, or the file, that failed
   std::vector<StructureRecord> records{};  // in file order: one for each structure, or the file that gave none
+  std::size_t with_dropped = 0;            // structures converted with alternatives dropped (--disorder major)
+  DroppedSites dropped;                    // the atoms those dropped, by reason
 };
 
 struct BatchProgress {

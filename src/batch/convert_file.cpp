@@ -41,6 +41,17 @@ Converted convert_in_memory(CifReader& cif, const BatchConversion& conversion, c
   return {out.take(), p1_cif.take()};
 }
 
+// A structure converted and written, and what it dropped.
+void count_converted(JobOutcome& outcome, const ConversionNotes& notes) {
+  ++outcome.converted;
+  if (notes.dropped.total() == 0) return;
+  ++outcome.with_dropped;
+  outcome.dropped.group += notes.dropped.group;
+  outcome.dropped.mixed += notes.dropped.mixed;
+  outcome.dropped.duplicate += notes.dropped.duplicate;
+  outcome.dropped.dummy += notes.dropped.dummy;
+}
+
 bool write_all(int fd, const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -179,7 +190,7 @@ void convert_structure(CifReader& cif, const BatchJob& job, const BatchConversio
     const Converted converted = convert_in_memory(cif, conversion, options, record.notes);
     claim_output(*conversion.claims, structure.output, job);
     put_outputs(job, structure.output, converted, conversion, record);
-    ++outcome.converted;
+    count_converted(outcome, record.notes);
   } catch (const Failure& failure) {
     outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
                                   "data block " + in_quotes(structure.block.name) + ": " + failure.what());
@@ -243,7 +254,7 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   const auto failed = [&record](const Failure& failure) {
     record.block = record.notes.block;
     record.failure = failure;
-    return JobOutcome{0, {failure}, {std::move(record)}};
+    return JobOutcome{0, {failure}, {std::move(record)}, 0, {}};
   };
   try {
     // Checked again here: the input listed as a file may have been replaced since by a FIFO.
@@ -255,7 +266,10 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
     const Converted converted = convert_in_memory(cif, conversion, conversion.options, record.notes);
     put_outputs(job, job.output, converted, conversion, record);
     record.block = record.notes.block;
-    return {1, {}, {std::move(record)}};
+    JobOutcome outcome;
+    count_converted(outcome, record.notes);
+    outcome.records.push_back(std::move(record));
+    return outcome;
   } catch (const Failure& failure) {
     return failed(failure);
   } catch (const std::bad_alloc&) {

@@ -22,6 +22,7 @@
 #include "cif2at/failure.hpp"
 #include "common/standard_streams.hpp"
 #include "output/atom_output.hpp"
+#include "symmetry/disorder.hpp"
 #include "symmetry/whole_cell.hpp"
 
 namespace {
@@ -52,7 +53,24 @@ constexpr const char* kHelp =
     "                      lists (or of its Hall or Hermann-Mauguin symbol or\n"
     "                      space-group number), wrapped into the cell; images of a\n"
     "                      site closer than 0.4 A are one atom. Rock salt lists 2\n"
-    "                      sites; its cell holds 8 atoms\n"
+    "                      sites; its cell holds 8 atoms. Implies --disorder major\n"
+    "      --disorder all|major\n"
+    "                      major (the default with --fill-cell): one physical\n"
+    "                      structure; dummy sites dropped; in each disorder\n"
+    "                      assembly the group of highest mean occupancy kept\n"
+    "                      (equal: the lowest number); of a site shared by two\n"
+    "                      elements (atoms closer than 0.1 A), the one of\n"
+    "                      highest occupancy; of two atoms closer than 0.7 A of\n"
+    "                      which one is partial or grouped, the one of higher\n"
+    "                      occupancy (equal: the first); of two atoms of one type\n"
+    "                      closer than 0.4 A, the first. An atom of occupancy 1\n"
+    "                      and no group is never dropped for another element or\n"
+    "                      a partial atom. all (the default otherwise): every\n"
+    "                      site and image\n"
+    "      --min-distance D\n"
+    "                      with --disorder major, refuse a structure with two\n"
+    "                      atoms closer than D angstroms (default 0.5, at most 3;\n"
+    "                      0: no check)\n"
     "      --max-atoms N   refuse a structure of more than N atom lines, copies\n"
     "                      not counted (default 200, at most 99999)\n"
     "      --max-species N refuse a structure of more than N species (default 10,\n"
@@ -77,14 +95,18 @@ constexpr const char* kHelp =
     "\n"
     "Example: cif2at-batch --fill-cell nacl.cif writes nacl.at.dat with the 8\n"
     "atoms of the rock-salt cell, 4 Na and 4 Cl, where cif2at writes the 2 sites\n"
-    "the file lists.\n"
+    "the file lists. A spinel listing Mg 0.78 and Al 0.22 on one site, Al 0.89\n"
+    "and Mg 0.11 on another, gives 8 Mg and 16 Al with --fill-cell, not 48\n"
+    "cations; an ethyl end split into C2A (group 1, 0.6) and C2B (group 2, 0.4)\n"
+    "gives C2A alone.\n"
     "\n"
     "Each output is written whole or not at all. A structure that fails prints\n"
     "one line, writes nothing and leaves an older output as it was; the others go\n"
-    "on. The summary counts the structures converted and failed, and those whose\n"
-    "symmetry was not applied (without --fill-cell). A value too wide for its\n"
-    "at.dat field refuses the structure (cif2at writes asterisks), and a label\n"
-    "Wat... without a type symbol is oxygen. A directory PATH\n"
+    "on. The summary counts the structures converted and failed, those with\n"
+    "alternative sites dropped (and the atoms), and those whose symmetry was not\n"
+    "applied (without --fill-cell). A value too wide for its at.dat field refuses\n"
+    "the structure (cif2at writes asterisks), and a label Wat... without a type\n"
+    "symbol is oxygen. A directory PATH\n"
     "without a CIF is a usage error, unless another PATH has some. On a terminal a\n"
     "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
     "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
@@ -92,8 +114,8 @@ constexpr const char* kHelp =
     "after Ctrl-C or SIGTERM, which start no further conversion and let those\n"
     "running finish.\n"
     "\n"
-    "Not read: occupancies (every site listed is written) and Cartesian\n"
-    "coordinates.\n";
+    "Not read: Cartesian coordinates; occupancies and disorder groups under\n"
+    "--disorder all (every site listed is written).\n";
 
 struct BatchPlan {
   std::vector<BatchJob> jobs;
@@ -140,7 +162,15 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   conversion.options.structure.max_atoms = options.max_atoms;
   conversion.options.structure.fill_cell = options.fill_cell;
   conversion.options.max_species = options.max_species;
-  if (options.fill_cell) conversion.options.build_structure = whole_cell;
+  const DisorderChoice disorder =
+      options.disorder.value_or(options.fill_cell ? DisorderChoice::Major : DisorderChoice::All);
+  conversion.options.structure.disorder = disorder;
+  if (options.min_distance) conversion.options.structure.min_distance = *options.min_distance;
+  if (options.fill_cell) {
+    conversion.options.build_structure = whole_cell;
+  } else if (disorder == DisorderChoice::Major) {
+    conversion.options.build_structure = listed_major_part;
+  }
   conversion.all_blocks = options.all_blocks;
   add_batch_rules(conversion, options);
   conversion.mode = new_file_mode();
@@ -170,6 +200,8 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   std::size_t converted = 0;
   std::size_t failed = 0;
   std::size_t symmetry_not_applied = 0;
+  std::size_t with_dropped = 0;
+  std::size_t dropped = 0;
   std::optional<ReportFile> report;  // put in place once the batch ends
   if (plan.report) report.emplace(*plan.report, plan.conversion.mode);
   BatchCallbacks callbacks{
@@ -180,6 +212,8 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
           if (!record.failure && record.notes.symmetry_not_applied) ++symmetry_not_applied;
           if (report) report->add(record);
         }
+        with_dropped += outcome.with_dropped;
+        dropped += outcome.dropped.total();
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -194,20 +228,26 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   const std::size_t started = run_in_order(plan.jobs.size(), jobs, callbacks, ProgressDisplay::kRedrawInterval);
   display.clear();
   const bool report_written = finish_report(report);
-  // Without --fill-cell the listed sites are written, and a user should know
-  // when they are not the whole cell.
-  const std::string not_applied = symmetry_not_applied == 0 ? ""
-                                                            : "; " + std::to_string(symmetry_not_applied) +
-                                                                  " with symmetry not applied (--fill-cell applies it)";
+  // Said only when it happened. A structure with alternatives dropped has
+  // fewer atoms than its file lists; without --fill-cell the listed sites are
+  // written, and a user should know when they are not the whole cell.
+  std::string details;
+  if (with_dropped != 0) {
+    details += "; " + std::to_string(with_dropped) + " of them with alternative sites dropped (" +
+               std::to_string(dropped) + (dropped == 1 ? " atom)" : " atoms)");
+  }
+  if (symmetry_not_applied != 0) {
+    details += "; " + std::to_string(symmetry_not_applied) + " with symmetry not applied (--fill-cell applies it)";
+  }
   const int signal = interruption_signal();
   if (signal != 0) {
     if (!quiet) {
       std::fprintf(stderr, "%zu converted, %zu failed, %zu not started%s\n", converted, failed,
-                   plan.jobs.size() - started, not_applied.c_str());
+                   plan.jobs.size() - started, details.c_str());
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
   }
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed%s\n", converted, failed, not_applied.c_str());
+  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed%s\n", converted, failed, details.c_str());
   if (!report_written) return 2;
   return failed == 0 ? 0 : 1;
 }

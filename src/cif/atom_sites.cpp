@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,10 @@ constexpr std::array<std::string_view, 3> kFractNames = {"_atom_site.fract_x", "
 constexpr std::string_view kLabelName = "_atom_site.label";
 constexpr std::string_view kTypeSymbolName = "_atom_site.type_symbol";
 constexpr std::string_view kCartesianXName = "_atom_site.Cartn_x";
+constexpr std::string_view kOccupancyName = "_atom_site.occupancy";
+constexpr std::string_view kAssemblyName = "_atom_site.disorder_assembly";
+constexpr std::string_view kGroupName = "_atom_site.disorder_group";
+constexpr std::string_view kCalcFlagName = "_atom_site.calc_flag";
 
 // The first column that names the item `dotted`, in either spelling.
 std::size_t column_of(const std::vector<std::string>& names, std::string_view dotted) {
@@ -39,6 +45,11 @@ struct Columns {
   std::size_t label = kNone;
   std::size_t type_symbol = kNone;
   std::array<std::size_t, 3> fract{kNone, kNone, kNone};
+  // Read for the batch's --disorder major; never a reason to refuse a row here.
+  std::size_t occupancy = kNone;
+  std::size_t assembly = kNone;
+  std::size_t group = kNone;
+  std::size_t calc_flag = kNone;
   bool dotted = false;  // the spelling of the coordinates' names, for messages
 };
 
@@ -50,6 +61,10 @@ std::optional<Columns> atom_site_columns(const std::vector<std::string>& names) 
   }
   columns.label = column_of(names, kLabelName);
   columns.type_symbol = column_of(names, kTypeSymbolName);
+  columns.occupancy = column_of(names, kOccupancyName);
+  columns.assembly = column_of(names, kAssemblyName);
+  columns.group = column_of(names, kGroupName);
+  columns.calc_flag = column_of(names, kCalcFlagName);
   columns.dotted = is_dotted(names[columns.fract[0]]);
   return columns;
 }
@@ -72,14 +87,22 @@ struct Row {
   Field label;
   Field type_symbol;
   std::array<Field, 3> fract;
+  Field occupancy;
+  Field assembly;
+  Field group;
+  Field calc_flag;
 };
 
 // What a column of the loop gives the table, looked up once for all its rows.
-enum class Role : unsigned char { None, Label, TypeSymbol, X, Y, Z };
+enum class Role : unsigned char { None, Label, TypeSymbol, X, Y, Z, Occupancy, Assembly, Group, CalcFlag };
 
 std::vector<Role> column_roles(const Columns& columns, std::size_t width) {
   std::vector<Role> roles(width, Role::None);
   if (columns.type_symbol != kNone) roles[columns.type_symbol] = Role::TypeSymbol;
+  if (columns.occupancy != kNone) roles[columns.occupancy] = Role::Occupancy;
+  if (columns.assembly != kNone) roles[columns.assembly] = Role::Assembly;
+  if (columns.group != kNone) roles[columns.group] = Role::Group;
+  if (columns.calc_flag != kNone) roles[columns.calc_flag] = Role::CalcFlag;
   roles[columns.label] = Role::Label;
   roles[columns.fract[0]] = Role::X;
   roles[columns.fract[1]] = Role::Y;
@@ -121,6 +144,18 @@ std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
       case Role::Y:
       case Role::Z:
         keep(row.fract[static_cast<std::size_t>(role) - static_cast<std::size_t>(Role::X)]);
+        break;
+      case Role::Occupancy:
+        keep(row.occupancy);
+        break;
+      case Role::Assembly:
+        keep(row.assembly);
+        break;
+      case Role::Group:
+        keep(row.group);
+        break;
+      case Role::CalcFlag:
+        keep(row.calc_flag);
         break;
     }
   }
@@ -169,6 +204,42 @@ Label fixed_label(std::string_view text) {
   return Label(text.substr(0, utf8_prefix_length(text, static_cast<std::size_t>(kLabelWidth))));
 }
 
+bool unknown_or_inapplicable(const Field& field) {
+  return field.form == ValueForm::Text && (field.text.empty() || field.text == "?" || field.text == ".");
+}
+
+// Nothing here refuses a site: cif2at writes every site whatever these
+// columns hold, and the batch refuses a value it cannot read only where it
+// needs it (--disorder major), naming the site.
+float occupancy_of(const Field& field) {
+  if (unknown_or_inapplicable(field)) return 1;
+  const std::optional<float> value = field.form == ValueForm::Text ? parse_cif_number(field.text) : std::nullopt;
+  return value ? *value : std::nanf("");
+}
+
+int group_of(const Field& field) {
+  if (unknown_or_inapplicable(field)) return 0;
+  if (field.form != ValueForm::Text) return kUnreadableGroup;
+  const char* first = field.text.data();
+  const char* last = first + field.text.size();
+  if (first != last && *first == '+') ++first;  // from_chars takes a minus sign only
+  int value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc{} && end == last && value != kUnreadableGroup ? value : kUnreadableGroup;
+}
+
+// Assemblies are told apart by their whole names, numbered as they first
+// appear; hashed, as a loop may give every row a name of its own.
+int assembly_of(const Field& field, std::unordered_map<std::string, int>& numbers) {
+  if (unknown_or_inapplicable(field)) return 0;
+  return numbers.try_emplace(field.text, static_cast<int>(numbers.size()) + 1).first->second;
+}
+
+bool is_dummy(const Field& field) {
+  return field.form == ValueForm::Text && field.text.size() == 3 && to_lower(field.text[0]) == 'd' &&
+         to_lower(field.text[1]) == 'u' && to_lower(field.text[2]) == 'm';
+}
+
 AtomSite to_site(const Row& row, const Columns& columns, const std::string& file, const SiteReading& reading) {
   if (row.label.form != ValueForm::Text) {
     throw Failure(FailureKind::BadValue, file, row.label.line,
@@ -193,6 +264,9 @@ AtomSite to_site(const Row& row, const Columns& columns, const std::string& file
     }
     *targets[axis] = *value;
   }
+  if (columns.occupancy != kNone) site.occupancy = occupancy_of(row.occupancy);
+  if (columns.group != kNone) site.disorder_group = group_of(row.group);
+  if (columns.calc_flag != kNone) site.dummy = is_dummy(row.calc_flag);
   return site;
 }
 
@@ -264,9 +338,11 @@ AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, s
   const std::vector<Role> roles = column_roles(columns, width);
   AtomTable table;
   CutLabels cut_labels(reading.labels_not_unique);
+  std::unordered_map<std::string, int> assemblies;
   while (const std::optional<Row> row = read_row(cif, roles)) {
     if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms, reading.limit_option);
     table.push_back(to_site(*row, columns, cif.file_name(), reading));
+    if (columns.assembly != kNone) table.back().disorder_assembly = assembly_of(row->assembly, assemblies);
     cut_labels.add(row->label.text, table.back().label);
   }
   return table;

@@ -25,21 +25,20 @@ Point image_of(const SymmetryOperator& op, const Point& site) {
   return image;
 }
 
+}  // namespace
+
 // A user whose cell is over the limit needs the count to raise it to, at
 // once: counted to the end, as far as at.dat can count.
-Failure cell_over_limit(std::size_t count, std::size_t max_atoms, const std::string& file_name) {
-  const std::string limit = ", over the limit of " + std::to_string(max_atoms) + ": ";
+Failure too_many_atoms(std::size_t count, std::size_t max_atoms, const std::string& file_name) {
   if (count > static_cast<std::size_t>(kMostCount)) {
     return Failure(FailureKind::BadValue, file_name, 0,
-                   "the whole cell holds more than " + std::to_string(kMostCount) + " atoms" + limit +
-                       "at.dat counts at most " + std::to_string(kMostCount));
+                   "the whole cell holds more than " + std::to_string(kMostCount) + " atoms: at.dat counts at most " +
+                       std::to_string(kMostCount));
   }
   return Failure(FailureKind::BadValue, file_name, 0,
-                 "the whole cell holds " + std::to_string(count) + " atoms" + limit + "--max-atoms " +
-                     std::to_string(count) + " writes it");
+                 "the whole cell holds " + std::to_string(count) + " atoms, over the limit of " +
+                     std::to_string(max_atoms) + ": --max-atoms " + std::to_string(count) + " writes it");
 }
-
-}  // namespace
 
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
                     std::size_t max_atoms, const std::string& file_name) {
@@ -68,7 +67,7 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
       kept.push_back(image);
       if (atoms.size() == max_atoms) {
         if (max_atoms + ++beyond > static_cast<std::size_t>(kMostCount)) {
-          throw cell_over_limit(max_atoms + beyond, max_atoms, file_name);
+          throw too_many_atoms(max_atoms + beyond, max_atoms, file_name);
         }
         continue;
       }
@@ -79,7 +78,7 @@ AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::spa
       atoms.push_back(atom);
     }
   }
-  if (beyond > 0) throw cell_over_limit(max_atoms + beyond, max_atoms, file_name);
+  if (beyond > 0) throw too_many_atoms(max_atoms + beyond, max_atoms, file_name);
   return atoms;
 }
 

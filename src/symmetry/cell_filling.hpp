@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "cif2at/failure.hpp"
 #include "cif2at/records.hpp"
 #include "symmetry/symmetry_operator.hpp"
 
@@ -26,6 +27,14 @@ inline constexpr double kMergeDistance = 0.4;
 // BadValue naming `file_name`; the images are then counted on to the end (up
 // to kMostCount, what at.dat can count), so that the message gives the
 // --max-atoms that would pass.
+// The most images fill_cell() is asked to make for a structure whose
+// alternatives are dropped afterwards: about 50 MB of them.
+inline constexpr std::size_t kMostImages = 1'000'000;
+
+// The failure of a whole cell of `count` atoms, more than `max_atoms`: the
+// count, and the --max-atoms that writes it where at.dat can count that far.
+Failure too_many_atoms(std::size_t count, std::size_t max_atoms, const std::string& file_name);
+
 AtomTable fill_cell(const AtomTable& sites, const CellParameters& cell, std::span<const SymmetryOperator> operators,
                     std::size_t max_atoms, const std::string& file_name);
 

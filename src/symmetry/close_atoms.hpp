@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "symmetry/cell_metric.hpp"
 
@@ -20,5 +21,19 @@ namespace cif2at {
 // periodic_distance_squared); a cutoff that is not positive finds nothing.
 bool visit_close_pairs(std::span<const Point> points, const Metric& metric, double cutoff,
                        const std::function<bool(std::size_t, std::size_t, double)>& visit);
+
+struct ClosePair {
+  std::size_t first = 0;  // first < second
+  std::size_t second = 0;
+  double distance_squared = 0;  // square angstroms
+
+  bool operator==(const ClosePair&) const = default;
+};
+
+// The pairs that visit_close_pairs() visits, sorted by first, then second:
+// all of them, or `most` + 1 of them where there are more (atoms stacked on
+// one spot make a pair of every two, and the memory must stay bounded).
+std::vector<ClosePair> close_pairs(std::span<const Point> points, const Metric& metric, double cutoff,
+                                   std::size_t most);
 
 }  // namespace cif2at

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "cif/cell_block.hpp"
@@ -44,6 +45,44 @@ TEST(AtomSites, FindsTheLoopByItsCoordinateColumns) {
   EXPECT_EQ(sites[0].x, 0.5f);
   EXPECT_EQ(sites[0].y, 0.25f);
   EXPECT_EQ(sites[0].z, -0.125f);
+}
+
+// Read in either spelling and any order, and never a reason to refuse a row:
+// cif2at writes every site whatever these columns hold.
+TEST(AtomSites, ReadsOccupancyDisorderAndDummyFlagsLeniently) {
+  const AtomTable sites = read_sites(
+      kCell +
+      "loop_ _atom_site_label _atom_site.disorder_group _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "_atom_site_occupancy _atom_site_calc_flag _atom_site_disorder_assembly\n"
+      "C1 . 0 0 0 0.612(4) d A\n"
+      "C2 -1 0 0 0 ? DUM 'Bb'\n"
+      "C3 +2 0 0 0 . calc A\n"
+      "C4 two 0 0 0 half dum ?\n"
+      "C5 0 0 0 0 1 d bb\n");
+  ASSERT_EQ(sites.size(), 5u);
+  const float nan = std::nanf("");
+  struct Expected {
+    float occupancy;
+    int assembly;
+    int group;
+    bool dummy;
+  } expected[] = {
+      {0.612f, 1, 0, false}, {1, 2, -1, true}, {1, 1, 2, false}, {nan, 0, kUnreadableGroup, true}, {1, 3, 0, false}};
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (std::isnan(expected[i].occupancy)) {
+      EXPECT_TRUE(std::isnan(sites[i].occupancy)) << i;
+    } else {
+      EXPECT_EQ(sites[i].occupancy, expected[i].occupancy) << i;
+    }
+    EXPECT_EQ(sites[i].disorder_assembly, expected[i].assembly) << i;
+    EXPECT_EQ(sites[i].disorder_group, expected[i].group) << i;
+    EXPECT_EQ(sites[i].dummy, expected[i].dummy) << i;
+  }
+  const AtomTable plain = read_sites(kCell + rows(1));
+  EXPECT_EQ(plain[0].occupancy, 1.0f);
+  EXPECT_EQ(plain[0].disorder_assembly, 0);
+  EXPECT_EQ(plain[0].disorder_group, 0);
+  EXPECT_FALSE(plain[0].dummy);
 }
 
 TEST(AtomSites, TheLoopMayStandBeforeTheCell) {

@@ -108,8 +108,7 @@ TEST(CellFilling, RefusesMoreAtomsThanTheLimitAndACellWithoutVolume) {
     general.push_back(site("C1", "C", 0.013f + 0.0001f * static_cast<float>(i), 0.027f, 0.041f));
   const CellParameters large{100, 100, 100, 90, 90, 90};
   EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(general, large, setting_operators(kFm3m), 200, "big.cif"); }),
-            "cif2at: big.cif: the whole cell holds more than 99999 atoms, over the limit of 200: at.dat counts at "
-            "most 99999");
+            "cif2at: big.cif: the whole cell holds more than 99999 atoms: at.dat counts at most 99999");
   for (const CellParameters& flat : {CellParameters{4, 4, 4, 90, 90, 180}, CellParameters{0, 4, 4, 90, 90, 90},
                                      CellParameters{4, 4, 4, 120, 120, 120}}) {
     EXPECT_EQ(testing::diagnostic_of([&] { fill_cell(sites, flat, operators({"x,y,z"}), kNoLimit, "a.cif"); }),
