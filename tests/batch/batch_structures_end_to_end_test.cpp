@@ -95,7 +95,8 @@ TEST(FillCell, SymmetryThatCannotBeUsedFailsThatFileWithWhereAndWhy) {
   } cases[] = {
       {"diamond_no_origin_choice.cif",
        "cif2at-batch: in.cif:8: _space_group_name_H-M_alt 'F d -3 m' names 2 settings, origin choice 1 and origin "
-       "choice 2: end the symbol with ':1' or ':2', or list the symmetry operators\n"},
+       "choice 2, and the filled cell is sound under each of them: end the symbol with ':1' or ':2', or list the "
+       "symmetry operators\n"},
       {"malformed_operator.cif",
        "cif2at-batch: in.cif:11: symmetry operator '-x, y+1/2z, z': a coefficient of x, y or z is not a whole "
        "number in the second expression\n"},
