@@ -16,6 +16,7 @@ namespace cif2at {
 struct JobOutcome {
   std::size_t converted = 0;      // structures converted
   std::vector<Failure> failures;  // in file order: one for each structure, or the file, that failed
+  std::size_t completed = 0;      // structures written with their symbol's group for an incomplete operator list
 };
 
 struct BatchProgress {

@@ -27,9 +27,12 @@ namespace {
 
 // The lines of one conversion, gathered in memory: nothing reaches the disk
 // unless the whole conversion succeeds, and then in one write.
-std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options) {
+std::string convert_in_memory(CifReader& cif, const BatchConversion& conversion, const ConversionOptions& options,
+                              JobOutcome& outcome) {
   StringSink out;
-  convert(cif, conversion.settings, options, out);
+  ConversionNotes notes;
+  convert(cif, conversion.settings, options, out, &notes);
+  if (notes.listed_operators_completed) ++outcome.completed;
   return out.take();
 }
 
@@ -154,7 +157,7 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     ConversionOptions options = conversion.options;
     options.block_start = structure.block.start;
     try {
-      const std::string text = convert_in_memory(cif, conversion, options);
+      const std::string text = convert_in_memory(cif, conversion, options, outcome);
       claim_output(*conversion.claims, structure.output, job);
       put_output(job, structure.output, text, conversion.mode);
       ++outcome.converted;
@@ -187,12 +190,14 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
     LineSource source(input.get(), job.input.string());
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
-    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options), conversion.mode);
-    return {1, {}};
+    JobOutcome outcome;
+    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options, outcome), conversion.mode);
+    outcome.converted = 1;
+    return outcome;
   } catch (const Failure& failure) {
-    return {0, {failure}};
+    return {0, {failure}, 0};
   } catch (const std::bad_alloc&) {
-    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}};
+    return {0, {Failure(FailureKind::FileFailure, job.input.string(), 0, "out of memory")}, 0};
   }
 }
 

@@ -125,10 +125,12 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
   std::size_t converted = 0;
   std::size_t failed = 0;
+  std::size_t completed = 0;  // operator lists that a symbol's group completed
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
         converted += outcome.converted;
+        completed += outcome.completed;
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -150,7 +152,12 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
   }
-  if (!quiet) std::fprintf(stderr, "%zu converted, %zu failed\n", converted, failed);
+  if (!quiet) {
+    std::fprintf(stderr, "%zu converted, %zu failed", converted, failed);
+    if (completed != 0)
+      std::fprintf(stderr, ", %zu with the symbol's group for an incomplete operator list", completed);
+    std::fprintf(stderr, "\n");
+  }
   return failed == 0 ? 0 : 1;
 }
 

@@ -95,6 +95,14 @@ bool are_codes(const std::vector<int>& settings, std::string_view first, std::st
   return settings.size() == 2 && setting_code(settings[0]) == first && setting_code(settings[1]) == second;
 }
 
+// Two settings that differ in their origin alone: "1" and "2", or "1bca" and "2bca".
+bool are_origin_choices(const std::vector<int>& settings) {
+  if (settings.size() != 2) return false;
+  const std::string first = setting_code(settings[0]);
+  const std::string second = setting_code(settings[1]);
+  return first.starts_with('1') && second.starts_with('2') && first.substr(1) == second.substr(1);
+}
+
 // The one setting of `choice`, where the cell settles between hexagonal and
 // rhombohedral axes; 0 when there is none.
 int setting_for_cell(const SettingChoice& choice, const CellParameters& cell) {
@@ -179,7 +187,7 @@ StructureSymmetry from_symbols(const SymmetryItems& items, const CellParameters&
     if (const int setting = setting_for_cell(choice, cell); setting != 0) {
       return {{setting_operators(setting), source.source}, std::nullopt, std::nullopt};
     }
-    if (!trial && are_codes(choice.candidates, "1", "2")) {
+    if (!trial && are_origin_choices(choice.candidates)) {
       trial = SettingTrial{{}, *item, choice.named, choice.advice};
       for (const int setting : choice.candidates)
         trial->settings.push_back({setting_operators(setting), source.source});
