@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace cif2at {
 
 namespace {
 
-std::array<int, 9> rotation_key(const SymmetryOperator& op) {
-  std::array<int, 9> key{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = 0; j < 3; ++j) key[3 * i + j] = op.rotation[i][j];
+// The rotations of crystals have entries -1, 0 and 1 in any usual setting:
+// such a rotation is numbered in base 3, any other shares the last number and
+// is told apart by its entries.
+constexpr std::uint32_t kOtherRotation = 19683;  // 3^9
+
+std::uint32_t rotation_key(const SymmetryOperator& op) {
+  std::uint32_t key = 0;
+  for (const auto& row : op.rotation) {
+    for (const int entry : row) {
+      if (entry < -1 || entry > 1) return kOtherRotation;
+      key = key * 3 + static_cast<std::uint32_t>(entry + 1);
+    }
   }
   return key;
 }
@@ -20,10 +29,14 @@ double into_cell(double t) {
   return wrapped > 1 - kTranslationTolerance ? 0.0 : wrapped;
 }
 
+// The whole number nearest `d`, without a call into the math library: this
+// is the innermost comparison of every closure. Translations are small.
+double nearest_whole(double d) { return static_cast<double>(static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5)); }
+
 bool same_translation(const SymmetryOperator& a, const SymmetryOperator& b) {
   for (std::size_t i = 0; i < 3; ++i) {
     const double d = a.translation[i] - b.translation[i];
-    if (std::abs(d - std::round(d)) > kTranslationTolerance) return false;
+    if (std::abs(d - nearest_whole(d)) > kTranslationTolerance) return false;
   }
   return true;
 }
@@ -60,10 +73,10 @@ OperatorSet::OperatorSet(std::span<const SymmetryOperator> operators) {
 }
 
 bool OperatorSet::holds(const SymmetryOperator& op) const {
-  const std::array<int, 9> key = rotation_key(op);
+  const std::uint32_t key = rotation_key(op);
   auto it = std::lower_bound(by_rotation_.begin(), by_rotation_.end(), std::make_pair(key, std::size_t{0}));
   for (; it != by_rotation_.end() && it->first == key; ++it) {
-    if (same_translation(operators_[it->second], op)) return true;
+    if (same_operation(operators_[it->second], op)) return true;
   }
   return false;
 }
@@ -83,6 +96,30 @@ std::vector<std::size_t> distinct_operations(std::span<const SymmetryOperator> o
     if (seen.add(operators[i])) kept.push_back(i);
   }
   return kept;
+}
+
+bool is_closed(std::span<const SymmetryOperator> operators) {
+  const OperatorSet given(operators);
+  if (!given.holds(identity_operator())) return operators.empty();
+  // `group` is the group that `generators` make, and within `given` as long
+  // as every product found is: when every operator is in it, `given` is it.
+  OperatorSet group(std::vector<SymmetryOperator>{identity_operator()});
+  std::vector<SymmetryOperator> generators;
+  for (const SymmetryOperator& op : operators) {
+    if (group.holds(op)) continue;
+    generators.push_back(op);
+    // The elements already there, times the earlier generators, are in the
+    // group: they need the new generator alone; new elements need every one.
+    const std::size_t earlier = group.size();
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      for (std::size_t g = i < earlier ? generators.size() - 1 : 0; g < generators.size(); ++g) {
+        const SymmetryOperator product = compose(group.operators()[i], generators[g]);
+        if (!given.holds(product)) return false;
+        group.add(product);
+      }
+    }
+  }
+  return true;
 }
 
 std::optional<MissingProduct> missing_product(std::span<const SymmetryOperator> operators) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -45,7 +46,7 @@ class OperatorSet {
 
  private:
   std::vector<SymmetryOperator> operators_;
-  std::vector<std::pair<std::array<int, 9>, std::size_t>> by_rotation_;  // sorted
+  std::vector<std::pair<std::uint32_t, std::size_t>> by_rotation_;  // a number for each rotation, sorted
 };
 
 // The indices of the operators of `operators` in the order given, each operation once.
@@ -56,6 +57,12 @@ struct MissingProduct {
   std::size_t first = 0;
   std::size_t second = 0;
 };
+
+// Whether `operators` (each operation once) are closed under composition, so
+// a group. Each product is looked up as the group is built from the fewest
+// generators: a few thousand products for 192 operators, where every pair
+// would be 36,864.
+bool is_closed(std::span<const SymmetryOperator> operators);
 
 // The first pair (first, second), in the order of `operators`, whose product
 // first∘second is not among them; nothing when the set is closed.

@@ -195,6 +195,21 @@ std::vector<const Setting*> on_standard_axes(const std::vector<const Setting*>& 
   return standard.empty() ? candidates : standard;
 }
 
+// The operators of a setting as the database gives them; the database's mutex held.
+std::vector<SymmetryOperator> decode_setting(int setting) {
+  std::array<int[3][3], kMaxOperators> rotations{};
+  std::array<double[3], kMaxOperators> translations{};
+  const int count = spg_get_symmetry_from_database(rotations.data(), translations.data(), setting);
+  std::vector<SymmetryOperator> operators(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t k = 0; k < operators.size(); ++k) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) operators[k].rotation[i][j] = rotations[k][i][j];
+      operators[k].translation[i] = translations[k][i];
+    }
+  }
+  return operators;
+}
+
 }  // namespace
 
 SettingChoice setting_by_hall_symbol(std::string_view symbol) {
@@ -255,20 +270,13 @@ std::string setting_code(int setting) {
 }
 
 std::vector<SymmetryOperator> setting_operators(int setting) {
-  std::array<int[3][3], kMaxOperators> rotations{};
-  std::array<double[3], kMaxOperators> translations{};
-  int count = 0;
-  {
-    const std::lock_guard lock(database_mutex());
-    count = spg_get_symmetry_from_database(rotations.data(), translations.data(), setting);
-  }
-  std::vector<SymmetryOperator> operators(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::size_t k = 0; k < operators.size(); ++k) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      for (std::size_t j = 0; j < 3; ++j) operators[k].rotation[i][j] = rotations[k][i][j];
-      operators[k].translation[i] = translations[k][i];
-    }
-  }
+  // Every listed operator list is compared with the group of its symbol, so
+  // the operators of a setting are decoded from the database once.
+  static std::array<std::vector<SymmetryOperator>, kSettingCount + 1> decoded;
+  if (setting < 1 || setting > kSettingCount) return {};
+  const std::lock_guard lock(database_mutex());
+  std::vector<SymmetryOperator>& operators = decoded[static_cast<std::size_t>(setting)];
+  if (operators.empty()) operators = decode_setting(setting);
   return operators;
 }
 

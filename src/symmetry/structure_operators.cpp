@@ -114,10 +114,15 @@ int setting_for_cell(const SettingChoice& choice, const CellParameters& cell) {
   return 0;
 }
 
-// The first symbol of the block that names a setting holding every listed
-// operator and more of them.
-std::optional<OperatorChoice> completing_group(const SymmetryItems& items, const std::vector<SymmetryOperator>& listed,
-                                               bool closed) {
+// What the symbols of the block say of a listed list: the first setting they
+// name that holds every listed operator is either the list itself, which is
+// then a group, or a larger group that completes it.
+struct SymbolGroup {
+  bool is_the_list = false;
+  std::optional<OperatorChoice> larger;
+};
+
+SymbolGroup symbol_group(const SymmetryItems& items, const std::vector<SymmetryOperator>& listed) {
   for (const SymbolSource& source : symbol_sources(items)) {
     const ItemText* item = given(source);
     if (item == nullptr) continue;
@@ -125,14 +130,16 @@ std::optional<OperatorChoice> completing_group(const SymmetryItems& items, const
     const std::vector<int> settings = choice.setting != 0 ? std::vector<int>{choice.setting} : choice.candidates;
     for (const int setting : settings) {
       std::vector<SymmetryOperator> group = setting_operators(setting);
-      if (closed && group.size() <= listed.size()) continue;
+      if (group.size() < listed.size()) continue;
       const OperatorSet set(group);
       bool holds_all = true;
       for (const SymmetryOperator& op : listed) holds_all = holds_all && set.holds(op);
-      if (holds_all) return OperatorChoice{std::move(group), source.source};
+      if (!holds_all) continue;
+      if (group.size() == listed.size()) return {true, std::nullopt};
+      return {false, OperatorChoice{std::move(group), source.source}};
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 StructureSymmetry from_list(const SymmetryItems& items, const CellParameters& cell, const std::string& file) {
@@ -157,17 +164,19 @@ StructureSymmetry from_list(const SymmetryItems& items, const CellParameters& ce
     sources.push_back(listed[i].item);
   }
   const OperatorSource source = items.operators.empty() ? OperatorSource::Magnetic : OperatorSource::Listed;
-  const std::optional<MissingProduct> missing = missing_product(distinct);
+  SymbolGroup named = symbol_group(items, distinct);
   StructureSymmetry symmetry;
-  symmetry.completion = completing_group(items, distinct, !missing);
-  if (!missing) {
+  symmetry.completion = std::move(named.larger);
+  if (named.is_the_list || is_closed(distinct)) {
     symmetry.operators = {std::move(distinct), source};
     return symmetry;
   }
   std::optional<std::vector<SymmetryOperator>> group = closure(distinct);
   if (!group) {
-    const ItemText& first = *sources[missing->first];
-    const ItemText& second = *sources[missing->second];
+    // There is such a pair, the list being not closed.
+    const MissingProduct missing = missing_product(distinct).value_or(MissingProduct{});
+    const ItemText& first = *sources[missing.first];
+    const ItemText& second = *sources[missing.second];
     throw Failure(FailureKind::BadValue, file, first.line,
                   "the product of symmetry operators " + in_quotes(first.text) + " and " + in_quotes(second.text) +
                       " (line " + std::to_string(second.line) + ") is not listed, and the list makes more than " +
