@@ -29,6 +29,8 @@ CROWDED = 0.5  # angstroms: a filled cell with atoms this close is not sound
 KNOWN = {
     'libavogadro-data_usr_share_avogadro2_crystals_elements_Er-Erbium':
         'gemmi cannot read it: a data name (_fract_z) among the values of its atom-site loop, line 81',
+    'pymatgen-test-files_usr_share_doc_pymatgen-test-files_examples_test_files_magnetic.example.NiO':
+        'gemmi cannot read it: it stops at the value 385M-P386 of line 28',
     'pymatgen-test-files_usr_share_doc_pymatgen-test-files_examples_test_files_srycoo':
         'gemmi cannot read it: a quoted value at line 14 that goes on past the end of its line',
 }
@@ -225,7 +227,9 @@ def main(batch, folder, work):
         problems.append(f'status {result.returncode}: {result.stderr[-500:]}')
     compared = 0
     for path in inputs:
-        output = pathlib.Path(work) / (path.stem + '.at.dat')
+        # The batch takes a final .cif off the name; x.mcif gives x.mcif.at.dat.
+        name = path.name[:-4] if path.name.lower().endswith('.cif') else path.name
+        output = pathlib.Path(work) / (name + '.at.dat')
         if not output.exists() or path.stem in KNOWN:
             continue
         _, atoms = read_at_dat(output)
