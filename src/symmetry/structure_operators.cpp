@@ -15,6 +15,10 @@ namespace cif2at {
 
 namespace {
 
+// The most operations a magnetic list may make: as many as the reader takes
+// of an operator list.
+constexpr std::size_t kMaxListedOperations = 1536;
+
 // An operator with the item it was read from, for messages.
 struct ListedOperator {
   SymmetryOperator op;
@@ -61,6 +65,13 @@ std::vector<ListedOperator> listed_operators(const SymmetryItems& items, const s
   std::vector<SymmetryOperator> centrings;
   for (const ItemText& item : items.magnetic_centrings) centrings.push_back(read_listed(item, true, file));
   if (centrings.empty()) centrings.push_back(identity_operator());
+  // As many as a list may hold: a hostile file's product would hold millions.
+  if (items.magnetic_operators.size() * centrings.size() > kMaxListedOperations) {
+    throw Failure(FailureKind::BadValue, file, items.magnetic_operators.front().line,
+                  std::to_string(items.magnetic_operators.size()) + " magnetic operations with " +
+                      std::to_string(centrings.size()) + " centrings make more than " +
+                      std::to_string(kMaxListedOperations) + " operations");
+  }
   for (const ItemText& item : items.magnetic_operators) {
     const SymmetryOperator op = read_listed(item, true, file);
     for (const SymmetryOperator& centring : centrings) listed.push_back({compose(centring, op), &item});

@@ -101,6 +101,13 @@ TEST(StructureOperators, MagneticOperationsEachWithEveryCentringTimeReversalAsid
   EXPECT_EQ(symmetry.operators.operators[3].rotation[0][0], -1);
   EXPECT_EQ(symmetry.operators.operators[3].translation[0], 0.5);
 
+  // The product is bounded as a list is.
+  SymmetryItems many;
+  many.magnetic_operators.assign(40, item("_space_group_symop.magn_operation_xyz", "x,y,z,+1", 30));
+  many.magnetic_centrings.assign(40, item("_space_group_symop.magn_centering_xyz", "x,y,z,+1", 80));
+  EXPECT_EQ(testing::diagnostic_of([&] { structure_operators(many, kCube, "a.cif"); }),
+            "cif2at: a.cif:30: 40 magnetic operations with 40 centrings make more than 1536 operations");
+
   SymmetryItems modulated;
   modulated.superspace = item("_space_group_symop.magn_ssg_operation_algebraic", "x1,x2,x3,x4,+1", 50);
   modulated.hermann_mauguin = item("_space_group_name_H-M_alt", "I m -3 m", 10);
