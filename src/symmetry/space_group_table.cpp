@@ -256,8 +256,10 @@ SettingChoice setting_by_number(std::string_view text) {
     if (setting.number == number) of_group.push_back(&setting);
   }
   if (of_group.size() == 1) return chosen(of_group.front()->setting);
-  SettingChoice choice = refused("names a space group of " + std::to_string(of_group.size()) +
-                                 " settings: give its Hall or Hermann-Mauguin symbol, or list the symmetry operators");
+  SettingChoice choice;
+  choice.named = "names a space group of " + std::to_string(of_group.size()) + " settings";
+  choice.advice = "give its Hall or Hermann-Mauguin symbol, or list the symmetry operators";
+  choice.problem = choice.named + ": " + choice.advice;
   for (const Setting* setting : of_group) choice.candidates.push_back(setting->setting);
   return choice;
 }

@@ -178,6 +178,11 @@ TEST(StructureOperators, TwoOriginChoicesAreLeftToATrialAndOtherAmbiguitiesRefus
   EXPECT_EQ(symmetry.trial->named, "names 2 settings, origin choice 1 and origin choice 2");
   EXPECT_EQ(symmetry.trial->advice, "end the symbol with ':1' or ':2', or list the symmetry operators");
   EXPECT_TRUE(symmetry.operators.operators.empty());
+  SymmetryItems number;  // the number of a group of two origin choices alone
+  number.number = item("_space_group_IT_number", "227", 11);
+  const StructureSymmetry by_number = structure_operators(number, kCube, "a.cif");
+  ASSERT_TRUE(by_number.trial);
+  EXPECT_EQ(by_number.trial->named, "names a space group of 2 settings");
 
   SymmetryItems items;  // neither hexagonal nor rhombohedral axes
   items.hermann_mauguin = item("_symmetry_space_group_name_H-M", "R -3 m", 12);
