@@ -6,7 +6,8 @@ symbols, each site's images merged when closer than 0.4 A as the batch does.
 The choices the file leaves open are made by the batch's rules, computed
 here on their own: rhombohedral or hexagonal axes from the cell (gemmi),
 the origin choice and a symbol's group in place of a partial list by the
-filled cell having no two atoms closer than 0.5 A.
+filled cell having no two atoms closer than 0.5 A. Every coordinate written
+lies in [0, 1): none reads 1.00000.
 
     whole_cell.py CIF2AT_BATCH CIF_FOLDER WORK_FOLDER
 """
@@ -233,6 +234,8 @@ def main(batch, folder, work):
         if not output.exists() or path.stem in KNOWN:
             continue
         _, atoms = read_at_dat(output)
+        if any(c >= 1.0 or c < 0.0 for atom in atoms for c in atom[1:4]):
+            problems.append(f'{path.name}: a coordinate written outside [0, 1)')
         try:
             block = structure_block(gemmi.cif.read(str(path)))
             expected = expected_count(block, gemmi.make_small_structure_from_block(block))
