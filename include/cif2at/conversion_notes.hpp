@@ -43,7 +43,8 @@ struct ConversionNotes {
   std::vector<std::pair<std::string, std::size_t>> species;  // type symbols in order, with their atom lines
   OperatorSource operator_source = OperatorSource::None;     // with the whole cell asked for
   std::size_t operator_count = 0;
-  bool symmetry_not_applied = false;  // the block gives symmetry beyond the identity, the listed sites written
+  bool listed_operators_completed = false;  // a symbol's group used in place of a listed list that lacks some of it
+  bool symmetry_not_applied = false;        // the block gives symmetry beyond the identity, the listed sites written
   DroppedSites dropped;
   std::vector<std::string> labels_not_unique;  // labels that the 4-byte cut makes equal
 };

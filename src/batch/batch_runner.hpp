@@ -21,6 +21,7 @@ struct JobOutcome {
   std::vector<StructureRecord> records{};  // in file order: one for each structure, or the file that gave none
   std::size_t with_dropped = 0;            // structures converted with alternatives dropped (--disorder major)
   DroppedSites dropped;                    // the atoms those dropped, by reason
+  std::size_t completed = 0;  // structures written with their symbol's group for an incomplete operator list
 };
 
 struct BatchProgress {

@@ -41,9 +41,11 @@ Converted convert_in_memory(CifReader& cif, const BatchConversion& conversion, c
   return {out.take(), p1_cif.take()};
 }
 
-// A structure converted and written, and what it dropped.
+// A structure converted and written, what it dropped, and whether its
+// symbol completed its operators.
 void count_converted(JobOutcome& outcome, const ConversionNotes& notes) {
   ++outcome.converted;
+  if (notes.listed_operators_completed) ++outcome.completed;
   if (notes.dropped.total() == 0) return;
   ++outcome.with_dropped;
   outcome.dropped.group += notes.dropped.group;
@@ -254,7 +256,7 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   const auto failed = [&record](const Failure& failure) {
     record.block = record.notes.block;
     record.failure = failure;
-    return JobOutcome{0, {failure}, {std::move(record)}, 0, {}};
+    return JobOutcome{0, {failure}, {std::move(record)}, 0, {}, 0};
   };
   try {
     // Checked again here: the input listed as a file may have been replaced since by a FIFO.

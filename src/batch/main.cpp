@@ -49,11 +49,21 @@ constexpr const char* kHelp =
     "                      PATH to DIR/<name>.at.dat (default: beside each input)\n"
     "  -q, --quiet         no progress line and no summary; diagnostics still\n"
     "      --fill-cell     write every atom of the unit cell, not only the listed\n"
-    "                      sites: each site under each symmetry operator the file\n"
-    "                      lists (or of its Hall or Hermann-Mauguin symbol or\n"
-    "                      space-group number), wrapped into the cell; images of a\n"
-    "                      site closer than 0.4 A are one atom. Rock salt lists 2\n"
-    "                      sites; its cell holds 8 atoms. Implies --disorder major\n"
+    "                      sites: each site under each symmetry operator, wrapped\n"
+    "                      into the cell; images of a site closer than 0.4 A are\n"
+    "                      one atom. Rock salt lists 2 sites; its cell holds 8\n"
+    "                      atoms. The operators, in order: those the file lists;\n"
+    "                      else its magnetic operations, each with every magnetic\n"
+    "                      centring; else those of its Hall symbol, Hermann-\n"
+    "                      Mauguin symbol, space-group number or _H-M_ref symbol,\n"
+    "                      the first that names one setting (without a suffix,\n"
+    "                      the cell's axes choose H or R, and the one origin\n"
+    "                      choice whose cell has no atoms closer than 0.5 A).\n"
+    "                      Listed operators must keep the cell's metric; a list\n"
+    "                      that is not the whole group takes its symbol's group\n"
+    "                      when that cell has no atoms closer than 0.5 A, else\n"
+    "                      the group the list makes. Superspace operators are\n"
+    "                      refused. Implies --disorder major\n"
     "      --disorder all|major\n"
     "                      major (the default with --fill-cell): one physical\n"
     "                      structure; dummy sites dropped; in each disorder\n"
@@ -103,7 +113,8 @@ constexpr const char* kHelp =
     "Each output is written whole or not at all. A structure that fails prints\n"
     "one line, writes nothing and leaves an older output as it was; the others go\n"
     "on. The summary counts the structures converted and failed, those with\n"
-    "alternative sites dropped (and the atoms), and those whose symmetry was not\n"
+    "alternative sites dropped (and the atoms), those that took their symbol's\n"
+    "group for an incomplete operator list, and those whose symmetry was not\n"
     "applied (without --fill-cell). A value too wide for its at.dat field refuses\n"
     "the structure (cif2at writes asterisks), and a label Wat... without a type\n"
     "symbol is oxygen. A directory PATH\n"
@@ -202,6 +213,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   std::size_t symmetry_not_applied = 0;
   std::size_t with_dropped = 0;
   std::size_t dropped = 0;
+  std::size_t completed = 0;         // operator lists that a symbol's group completed
   std::optional<ReportFile> report;  // put in place once the batch ends
   if (plan.report) report.emplace(*plan.report, plan.conversion.mode);
   BatchCallbacks callbacks{
@@ -214,6 +226,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
         }
         with_dropped += outcome.with_dropped;
         dropped += outcome.dropped.total();
+        completed += outcome.completed;
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -235,6 +248,9 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   if (with_dropped != 0) {
     details += "; " + std::to_string(with_dropped) + " of them with alternative sites dropped (" +
                std::to_string(dropped) + (dropped == 1 ? " atom)" : " atoms)");
+  }
+  if (completed != 0) {
+    details += "; " + std::to_string(completed) + " with the symbol's group for an incomplete operator list";
   }
   if (symmetry_not_applied != 0) {
     details += "; " + std::to_string(symmetry_not_applied) + " with symmetry not applied (--fill-cell applies it)";

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +15,26 @@ namespace cif2at {
 
 namespace {
 
-using Names = std::array<std::string_view, 2>;
+using Names = std::span<const std::string_view>;
 
 // Each item by its name in the current dictionary and by the older _symmetry_
 // name that most files still write, each in either spelling (names_item).
-constexpr Names kOperatorNames = {"_space_group_symop.operation_xyz", "_symmetry_equiv.pos_as_xyz"};
-constexpr Names kHallNames = {"_space_group.name_Hall", "_symmetry.space_group_name_Hall"};
-constexpr Names kHermannMauguinNames = {"_space_group.name_H-M_alt", "_symmetry.space_group_name_H-M"};
-constexpr Names kNumberNames = {"_space_group.IT_number", "_symmetry.Int_Tables_number"};
+// The magnetic and superspace items were named twice while their dictionary
+// was drafted, with the dot in two places; files use both.
+constexpr std::array<std::string_view, 2> kOperatorNames = {"_space_group_symop.operation_xyz",
+                                                            "_symmetry_equiv.pos_as_xyz"};
+constexpr std::array<std::string_view, 2> kMagneticOperatorNames = {"_space_group_symop_magn_operation.xyz",
+                                                                    "_space_group_symop.magn_operation_xyz"};
+constexpr std::array<std::string_view, 2> kMagneticCentringNames = {"_space_group_symop_magn_centering.xyz",
+                                                                    "_space_group_symop.magn_centering_xyz"};
+constexpr std::array<std::string_view, 4> kSuperspaceNames = {
+    "_space_group_symop_ssg_operation.algebraic", "_space_group_symop.ssg_operation_algebraic",
+    "_space_group_symop_magn_ssg_operation.algebraic", "_space_group_symop.magn_ssg_operation_algebraic"};
+constexpr std::array<std::string_view, 2> kHallNames = {"_space_group.name_Hall", "_symmetry.space_group_name_Hall"};
+constexpr std::array<std::string_view, 2> kHermannMauguinNames = {"_space_group.name_H-M_alt",
+                                                                  "_symmetry.space_group_name_H-M"};
+constexpr std::array<std::string_view, 2> kNumberNames = {"_space_group.IT_number", "_symmetry.Int_Tables_number"};
+constexpr std::array<std::string_view, 1> kReferenceSymbolNames = {"_space_group.name_H-M_ref"};
 
 // The largest conventional setting has 192 operators; a supercell may list
 // several times that. The bounds keep the memory of a hostile file small.
@@ -51,21 +64,21 @@ ItemText item_text(const CifReader& cif, std::string_view name, const CifToken& 
   return {std::string(name), std::string(value.text), value.line};
 }
 
-void add_operator(SymmetryItems& items, const CifReader& cif, std::string_view name, const CifToken& value) {
+void add_operator(std::vector<ItemText>& list, const CifReader& cif, std::string_view name, const CifToken& value) {
   if (is_no_value(value)) return;
-  if (items.operators.size() == kMaxOperators) {
+  if (list.size() == kMaxOperators) {
     throw Failure(FailureKind::BadValue, cif.file_name(), value.line,
                   "more than " + std::to_string(kMaxOperators) + " symmetry operators");
   }
-  items.operators.push_back(item_text(cif, name, value));
+  list.push_back(item_text(cif, name, value));
 }
 
 // The operators of a loop, from its column `column` of `width`.
-void read_operator_column(CifReader& cif, SymmetryItems& items, const std::string& name, std::size_t column,
+void read_operator_column(CifReader& cif, std::vector<ItemText>& list, const std::string& name, std::size_t column,
                           std::size_t width) {
   std::size_t index = 0;
   for (CifToken token = cif.next(); token.kind == TokenKind::Value; token = cif.next(), ++index) {
-    if (index % width == column) add_operator(items, cif, name, token);
+    if (index % width == column) add_operator(list, cif, name, token);
   }
   cif.put_back();
   if (index % width != 0) {
@@ -74,6 +87,33 @@ void read_operator_column(CifReader& cif, SymmetryItems& items, const std::strin
                       std::to_string(index % width));
   }
 }
+
+// The list that an item or loop column of this name fills, when it names
+// operators and its list is still empty (the first list of each kind counts).
+std::vector<ItemText>* operator_list(SymmetryItems& items, std::string_view name) {
+  std::vector<ItemText>* list = is_one_of(name, kOperatorNames)           ? &items.operators
+                                : is_one_of(name, kMagneticOperatorNames) ? &items.magnetic_operators
+                                : is_one_of(name, kMagneticCentringNames) ? &items.magnetic_centrings
+                                                                          : nullptr;
+  return list != nullptr && list->empty() ? list : nullptr;
+}
+
+std::optional<ItemText>* symbol_slot(SymmetryItems& items, std::string_view name) {
+  return is_one_of(name, kHallNames)              ? &items.hall_symbol
+         : is_one_of(name, kHermannMauguinNames)  ? &items.hermann_mauguin
+         : is_one_of(name, kNumberNames)          ? &items.number
+         : is_one_of(name, kReferenceSymbolNames) ? &items.hermann_mauguin_ref
+         : is_one_of(name, kSuperspaceNames)      ? &items.superspace
+                                                  : nullptr;
+}
+
+bool names_a_group(const SymmetryItems& items) {
+  return items.hall_symbol || items.hermann_mauguin || items.number || items.hermann_mauguin_ref;
+}
+
+// Once the listed operators and a symbol are known, the rest of the block can
+// say nothing more that counts.
+bool complete(const SymmetryItems& items) { return !items.operators.empty() && names_a_group(items); }
 
 }  // namespace
 
@@ -87,28 +127,31 @@ SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
         const std::string name(token.text);
         const std::optional<CifToken> value = read_item_value(cif);
         if (!value) break;
-        if (is_one_of(name, kOperatorNames)) {
-          add_operator(items, cif, name, *value);
-          if (!items.operators.empty()) return items;  // the first list counts, and then no symbol does
-          break;
+        if (std::vector<ItemText>* list = operator_list(items, name)) {
+          add_operator(*list, cif, name, *value);
+        } else if (std::optional<ItemText>* slot = symbol_slot(items, name)) {
+          if (!slot->has_value() && !is_no_value(*value)) *slot = item_text(cif, name, *value);
         }
-        std::optional<ItemText>* slot = is_one_of(name, kHallNames)             ? &items.hall_symbol
-                                        : is_one_of(name, kHermannMauguinNames) ? &items.hermann_mauguin
-                                        : is_one_of(name, kNumberNames)         ? &items.number
-                                                                                : nullptr;
-        if (slot != nullptr && !slot->has_value() && !is_no_value(*value)) *slot = item_text(cif, name, *value);
+        if (complete(items)) return items;
         break;
       }
       case TokenKind::Loop: {
         const std::vector<std::string> names = read_loop_names(cif);
         std::size_t column = 0;
-        while (column < names.size() && !is_one_of(names[column], kOperatorNames)) ++column;
-        if (column == names.size()) {
+        std::vector<ItemText>* list = nullptr;
+        std::vector<ItemText> superspace;
+        for (; column < names.size(); ++column) {
+          list = operator_list(items, names[column]);
+          if (list == nullptr && !items.superspace && is_one_of(names[column], kSuperspaceNames)) list = &superspace;
+          if (list != nullptr) break;
+        }
+        if (list == nullptr) {
           skip_loop_values(cif);
           break;
         }
-        read_operator_column(cif, items, names[column], column, names.size());
-        if (!items.operators.empty()) return items;
+        read_operator_column(cif, *list, names[column], column, names.size());
+        if (!superspace.empty()) items.superspace = superspace.front();
+        if (complete(items)) return items;
         break;
       }
       case TokenKind::Data:

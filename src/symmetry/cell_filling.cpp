@@ -11,15 +11,20 @@ namespace cif2at {
 
 namespace {
 
+// The least value that five decimals write as 1.00000. No float lies within
+// the double's rounding of this decimal, so the comparison is exact.
+constexpr double kWrittenAsOne = 0.999995;
+
 Point image_of(const SymmetryOperator& op, const Point& site) {
   Point image{};
   for (std::size_t i = 0; i < 3; ++i) {
     double value = op.translation[i];
     for (std::size_t j = 0; j < 3; ++j) value += op.rotation[i][j] * site[j];
-    // Into [0, 1). Just below an integer, the difference can round up to 1,
-    // and a value that single precision rounds to 1 would be written as 1.
+    // Into [0, 1), as written: a coordinate is written to five decimals
+    // from its single-precision value, and one that would read 1.00000
+    // (0.33333 + 2/3) is the 0.00000 of the same place.
     double wrapped = value - std::floor(value);
-    if (wrapped >= 1.0 || static_cast<float>(wrapped) == 1.0f) wrapped = 0.0;
+    if (static_cast<double>(static_cast<float>(wrapped)) >= kWrittenAsOne) wrapped = 0.0;
     image[i] = wrapped;
   }
   return image;

@@ -19,7 +19,7 @@ inline constexpr double kMergeDistance = 0.4;
 
 // For each site in table order and each operator in order, the image of the
 // site, computed in double precision and wrapped into [0, 1); a coordinate
-// that would round to 1 in single precision is 0. An image closer than
+// whose five written decimals would read 1.00000 is 0. An image closer than
 // kMergeDistance to an image of the same site already kept (the shortest
 // distance between their periodic copies, in the metric of `cell`) is
 // dropped. Each image keeps its site's label and type symbol.

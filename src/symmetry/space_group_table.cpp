@@ -141,15 +141,32 @@ std::string listed(const std::vector<std::string>& items, const char* last_joint
   return text;
 }
 
-std::string how_to_choose(const std::vector<const Setting*>& settings) {
+SettingChoice chosen(int setting) {
+  SettingChoice choice;
+  choice.setting = setting;
+  return choice;
+}
+
+SettingChoice refused(std::string problem) {
+  SettingChoice choice;
+  choice.problem = std::move(problem);
+  return choice;
+}
+
+// The refusal of a symbol that names several settings, with the settings.
+SettingChoice how_to_choose(const std::vector<const Setting*>& settings, std::string_view before = {}) {
   std::vector<std::string> names;
   std::vector<std::string> suffixes;
+  SettingChoice choice;
   for (const Setting* setting : settings) {
     names.push_back(setting_description(setting->choice));
     suffixes.push_back("':" + setting->choice + "'");
+    choice.candidates.push_back(setting->setting);
   }
-  return "names " + std::to_string(settings.size()) + " settings, " + listed(names, " and ") +
-         ": end the symbol with " + listed(suffixes, " or ") + ", or list the symmetry operators";
+  choice.named = "names " + std::to_string(settings.size()) + " settings, " + listed(names, " and ");
+  choice.advice = "end the symbol with " + listed(suffixes, " or ") + ", or list the symmetry operators";
+  choice.problem = std::string(before) + choice.named + ": " + choice.advice;
+  return choice;
 }
 
 // The candidates that the suffix picks: those whose choice it is, or, for an
@@ -178,14 +195,29 @@ std::vector<const Setting*> on_standard_axes(const std::vector<const Setting*>& 
   return standard.empty() ? candidates : standard;
 }
 
+// The operators of a setting as the database gives them; the database's mutex held.
+std::vector<SymmetryOperator> decode_setting(int setting) {
+  std::array<int[3][3], kMaxOperators> rotations{};
+  std::array<double[3], kMaxOperators> translations{};
+  const int count = spg_get_symmetry_from_database(rotations.data(), translations.data(), setting);
+  std::vector<SymmetryOperator> operators(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t k = 0; k < operators.size(); ++k) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) operators[k].rotation[i][j] = rotations[k][i][j];
+      operators[k].translation[i] = translations[k][i];
+    }
+  }
+  return operators;
+}
+
 }  // namespace
 
 SettingChoice setting_by_hall_symbol(std::string_view symbol) {
   const std::string key = hall_key(symbol);
   for (const Setting& setting : settings()) {
-    if (setting.hall == key) return {setting.setting, {}};
+    if (setting.hall == key) return chosen(setting.setting);
   }
-  return {0, "names no known space-group setting"};
+  return refused("names no known space-group setting");
 }
 
 SettingChoice setting_by_hermann_mauguin(std::string_view symbol) {
@@ -196,51 +228,57 @@ SettingChoice setting_by_hermann_mauguin(std::string_view symbol) {
       candidates.push_back(&setting);
     }
   }
-  if (candidates.empty()) return {0, "names no known space-group setting"};
+  if (candidates.empty()) return refused("names no known space-group setting");
   if (!wanted.suffix.empty()) {
     const std::vector<const Setting*> picked = with_suffix(candidates, wanted.suffix);
     if (picked.empty()) {
-      if (candidates.size() == 1) return {0, "names one setting, which takes no suffix ':" + wanted.suffix + "'"};
-      return {0, "has no setting ':" + wanted.suffix + "'; it " +
-                     how_to_choose(distinct_settings(on_standard_axes(candidates)))};
+      if (candidates.size() == 1) return refused("names one setting, which takes no suffix ':" + wanted.suffix + "'");
+      // A wrong suffix is refused whatever the cell: the file asks for a setting that does not exist.
+      return refused(
+          how_to_choose(distinct_settings(on_standard_axes(candidates)), "has no setting ':" + wanted.suffix + "'; it ")
+              .problem);
     }
     candidates = picked;
   }
   const std::vector<const Setting*> distinct = distinct_settings(on_standard_axes(candidates));
-  if (distinct.size() == 1) return {distinct.front()->setting, {}};
-  return {0, how_to_choose(distinct)};
+  if (distinct.size() == 1) return chosen(distinct.front()->setting);
+  return how_to_choose(distinct);
 }
 
 SettingChoice setting_by_number(std::string_view text) {
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > kSpaceGroupCount) {
-    return {0, "is no space-group number from 1 to " + std::to_string(kSpaceGroupCount)};
+    return refused("is no space-group number from 1 to " + std::to_string(kSpaceGroupCount));
   }
   std::vector<const Setting*> of_group;
   for (const Setting& setting : settings()) {
     if (setting.number == number) of_group.push_back(&setting);
   }
-  if (of_group.size() == 1) return {of_group.front()->setting, {}};
-  return {0, "names a space group of " + std::to_string(of_group.size()) +
-                 " settings: give its Hall or Hermann-Mauguin symbol, or list the symmetry operators"};
+  if (of_group.size() == 1) return chosen(of_group.front()->setting);
+  SettingChoice choice;
+  choice.named = "names a space group of " + std::to_string(of_group.size()) + " settings";
+  choice.advice = "give its Hall or Hermann-Mauguin symbol, or list the symmetry operators";
+  choice.problem = choice.named + ": " + choice.advice;
+  for (const Setting* setting : of_group) choice.candidates.push_back(setting->setting);
+  return choice;
+}
+
+std::string setting_code(int setting) {
+  for (const Setting& entry : settings()) {
+    if (entry.setting == setting) return entry.choice;
+  }
+  return {};
 }
 
 std::vector<SymmetryOperator> setting_operators(int setting) {
-  std::array<int[3][3], kMaxOperators> rotations{};
-  std::array<double[3], kMaxOperators> translations{};
-  int count = 0;
-  {
-    const std::lock_guard lock(database_mutex());
-    count = spg_get_symmetry_from_database(rotations.data(), translations.data(), setting);
-  }
-  std::vector<SymmetryOperator> operators(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::size_t k = 0; k < operators.size(); ++k) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      for (std::size_t j = 0; j < 3; ++j) operators[k].rotation[i][j] = rotations[k][i][j];
-      operators[k].translation[i] = translations[k][i];
-    }
-  }
+  // Every listed operator list is compared with the group of its symbol, so
+  // the operators of a setting are decoded from the database once.
+  static std::array<std::vector<SymmetryOperator>, kSettingCount + 1> decoded;
+  if (setting < 1 || setting > kSettingCount) return {};
+  const std::lock_guard lock(database_mutex());
+  std::vector<SymmetryOperator>& operators = decoded[static_cast<std::size_t>(setting)];
+  if (operators.empty()) operators = decode_setting(setting);
   return operators;
 }
 

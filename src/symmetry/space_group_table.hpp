@@ -14,6 +14,12 @@ namespace cif2at {
 struct SettingChoice {
   int setting = 0;      // the database's number of the setting (its Hall number); 0 when none was chosen
   std::string problem;  // why none was: a phrase to follow the symbol in a message
+  // When the symbol names several settings: they, and the problem in its two
+  // parts, "names 2 settings, origin choice 1 and origin choice 2" and
+  // "end the symbol with ':1' or ':2', or list the symmetry operators".
+  std::vector<int> candidates;
+  std::string named;
+  std::string advice;
 };
 
 // The setting whose Hall symbol is `symbol`, compared in any case, blanks between its parts as one.
@@ -29,6 +35,10 @@ SettingChoice setting_by_hermann_mauguin(std::string_view symbol);
 // The setting of the space group of this number (1 to 230, written as a whole
 // number), when the group has only one.
 SettingChoice setting_by_number(std::string_view text);
+
+// The choice that tells the setting from the others of its group, as the
+// database writes it: "" (the only one), "1", "2", "H", "R", "b1", "1cab"...
+std::string setting_code(int setting);
 
 // The operators of a setting from the database, the identity first.
 std::vector<SymmetryOperator> setting_operators(int setting);

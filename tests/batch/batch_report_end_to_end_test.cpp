@@ -71,7 +71,7 @@ TEST(Report, OneJsonLinePerStructureAndPerInputThatGaveNone) {
       read_report(dir, "r.jsonl"),
       R"({"atoms": 8, "block": "NaCl", )" + no_drop +
           R"("input": "in/a_good.cif", "labels_not_unique": [], "line": null, "message": null, )"
-          R"("operator_count": 192, "operator_source": "none", "output": "in/a_good.NaCl.at.dat", )"
+          R"("operator_count": 192, "operator_source": "hm", "output": "in/a_good.NaCl.at.dat", )"
           R"("p1_cif": "in/a_good.NaCl.p1.cif", )" +
           nacl_species + R"("status": "converted", "symmetry_not_applied": false})" + "\n" +
           R"({"atoms": null, "block": null, "dropped": null, "input": "in/b_bad.cif", )"
@@ -82,7 +82,7 @@ TEST(Report, OneJsonLinePerStructureAndPerInputThatGaveNone) {
           R"("symmetry_not_applied": null})" +
           "\n" + R"({"atoms": 8, "block": "NaCl", )" + no_drop +
           R"("input": "in/c_three.cif", "labels_not_unique": [], "line": null, "message": null, )"
-          R"("operator_count": 192, "operator_source": "none", "output": "in/c_three.NaCl.at.dat", )"
+          R"("operator_count": 192, "operator_source": "hm", "output": "in/c_three.NaCl.at.dat", )"
           R"("p1_cif": "in/c_three.NaCl.p1.cif", )" +
           nacl_species + R"("status": "converted", "symmetry_not_applied": false})" + "\n" +
           R"({"atoms": null, "block": "broken", "dropped": null, "input": "in/c_three.cif", )"
@@ -93,7 +93,7 @@ TEST(Report, OneJsonLinePerStructureAndPerInputThatGaveNone) {
           R"("status": "failed", "symmetry_not_applied": null})" +
           "\n" + R"({"atoms": 8, "block": "ZnS/cubic", )" + no_drop +
           R"("input": "in/c_three.cif", "labels_not_unique": [], "line": null, "message": null, )"
-          R"("operator_count": 96, "operator_source": "none", "output": "in/c_three.ZnS_cubic.at.dat", )"
+          R"("operator_count": 96, "operator_source": "hm", "output": "in/c_three.ZnS_cubic.at.dat", )"
           R"("p1_cif": "in/c_three.ZnS_cubic.p1.cif", )"
           R"("species": [{"count": 4, "symbol": "Zn"}, {"count": 4, "symbol": "S"}], )"
           R"("status": "converted", "symmetry_not_applied": false})" +

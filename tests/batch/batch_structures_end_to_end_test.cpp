@@ -95,7 +95,8 @@ TEST(FillCell, SymmetryThatCannotBeUsedFailsThatFileWithWhereAndWhy) {
   } cases[] = {
       {"diamond_no_origin_choice.cif",
        "cif2at-batch: in.cif:8: _space_group_name_H-M_alt 'F d -3 m' names 2 settings, origin choice 1 and origin "
-       "choice 2: end the symbol with ':1' or ':2', or list the symmetry operators\n"},
+       "choice 2, and the filled cell is sound under each of them: end the symbol with ':1' or ':2', or list the "
+       "symmetry operators\n"},
       {"malformed_operator.cif",
        "cif2at-batch: in.cif:11: symmetry operator '-x, y+1/2z, z': a coefficient of x, y or z is not a whole "
        "number in the second expression\n"},
@@ -107,6 +108,48 @@ TEST(FillCell, SymmetryThatCannotBeUsedFailsThatFileWithWhereAndWhy) {
     EXPECT_EQ(run.result.err, std::string(c.err) + "1 converted, 1 failed\n") << c.input;
     EXPECT_FALSE(run.files.contains("in.at.dat")) << c.input;
     EXPECT_EQ(run.files["good.at.dat"], expected("nacl.at.dat")) << c.input;
+  }
+}
+
+TEST(FillCell, TakesTheSymmetryTheFileMeans) {
+  const std::string kConverted = "1 converted, 0 failed\n";
+  const std::string kCompleted = "1 converted, 0 failed; 1 with the symbol's group for an incomplete operator list\n";
+  struct Case {
+    const char* input;
+    const char* output;  // nothing: refused
+    std::string err;
+  } cases[] = {
+      {"magnetic.mcif", "magnetic.at.dat", kConverted},  // operations with every centring, time reversal aside
+      {"reference_symbol_only.cif", "reference_symbol_only.at.dat", kConverted},
+      {"r3_hexagonal_axes.cif", "r3_hexagonal_axes.at.dat", kConverted},
+      {"r3_rhombohedral_axes.cif", "r3_rhombohedral_axes.at.dat", kConverted},
+      {"pyrochlore_one_origin.cif", "pyrochlore_one_origin.at.dat", kConverted},
+      {"cc_without_centring.cif", "cc_without_centring.at.dat", kCompleted},
+      {"partly_expanded_sites.cif", "partly_expanded_sites.at.dat", kConverted},  // the list kept
+      {"no_identity.cif", "no_identity.at.dat", kConverted},
+      {"written_as_one.cif", "written_as_one.at.dat", kConverted},  // 0.9999967 written 0.00000
+      {"superspace.cif", nullptr,
+       "cif2at-batch: in.cif:13: _space_group_symop_ssg_operation_algebraic 'x1,x2,x3,x4': a superspace operator: the "
+       "structure is modulated, and the whole cell cannot be filled from its listed sites (convert it without "
+       "--fill-cell)\n0 converted, 1 failed\n"},
+      {"fd3m_neither_origin.cif", nullptr,
+       "cif2at-batch: in.cif:9: _space_group_name_H-M_alt 'F d -3 m' names 2 settings, origin choice 1 and origin "
+       "choice 2, and under each of them, atoms of the filled cell lie closer than 0.5 A: end the symbol with ':1' or "
+       "':2', or list the symmetry operators\n0 converted, 1 failed\n"},
+      {"shear_operator.cif", nullptr,
+       "cif2at-batch: in.cif:11: symmetry operator 'x+y,y,z': it changes the lengths or angles of the cell, so it is "
+       "no symmetry operation of this cell\n0 converted, 1 failed\n"},
+  };
+  for (const Case& c : cases) {
+    BatchRun run = run_batch({{"in.cif", symmetry_fixture(c.input)}}, "--fill-cell in.cif");
+    EXPECT_EQ(run.result.status, c.output != nullptr ? 0 : 1) << c.input;
+    EXPECT_EQ(run.result.out, "") << c.input;
+    EXPECT_EQ(run.result.err, c.err) << c.input;
+    if (c.output != nullptr) {
+      EXPECT_EQ(run.files["in.at.dat"], expected(c.output)) << c.input;
+    } else {
+      EXPECT_FALSE(run.files.contains("in.at.dat")) << c.input;
+    }
   }
 }
 

@@ -26,8 +26,11 @@ std::string shown(const SymmetryItems& items) {
   auto show = [&text](const ItemText& item) {
     text += item.name + "=" + item.text + "@" + std::to_string(item.line) + " ";
   };
-  for (const ItemText& op : items.operators) show(op);
-  for (const auto* item : {&items.hall_symbol, &items.hermann_mauguin, &items.number}) {
+  for (const auto* list : {&items.operators, &items.magnetic_operators, &items.magnetic_centrings}) {
+    for (const ItemText& op : *list) show(op);
+  }
+  for (const auto* item :
+       {&items.superspace, &items.hall_symbol, &items.hermann_mauguin, &items.number, &items.hermann_mauguin_ref}) {
     if (*item) show(**item);
   }
   return text;
@@ -42,9 +45,20 @@ TEST(SymmetryItems, ReadsEachItemInAnySpellingWhereverItStandsInTheBlock) {
        "_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x, y, z'\n2 -x,-y,-z\n",
        "_space_group_symop_operation_xyz=x, y, z@8 _space_group_symop_operation_xyz=-x,-y,-z@9 "
        "_space_group_name_H-M_alt=P -1@3 _space_group_IT_number=2@4 "},
-      // After the listed operators nothing counts: they win over any symbol.
-      {"data_a\nloop_ _space_group_symop_operation_xyz x,y,z\n_space_group_name_H-M_alt 'P -1'\n",
-       "_space_group_symop_operation_xyz=x,y,z@2 "},
+      // After the listed operators and a symbol nothing counts: the symbol may complete the list.
+      {"data_a\nloop_ _space_group_symop_operation_xyz x,y,z\n_space_group_name_H-M_alt 'P -1'\n"
+       "_space_group_IT_number 2\n",
+       "_space_group_symop_operation_xyz=x,y,z@2 _space_group_name_H-M_alt=P -1@3 "},
+      // Magnetic operations and centrings in both spellings, superspace operators, the reference symbol.
+      {"data_a\nloop_ _space_group_symop_magn_operation.id _space_group_symop_magn_operation.xyz\n"
+       "1 x,y,z,+1\n2 -x,-y,-z,-1\n"
+       "loop_ _space_group_symop.magn_centering_id _space_group_symop.magn_centering_xyz 1 x+1/2,y,z,-1\n"
+       "_space_group_name_H-M_ref 'P -1'\n",
+       "_space_group_symop_magn_operation.xyz=x,y,z,+1@3 _space_group_symop_magn_operation.xyz=-x,-y,-z,-1@4 "
+       "_space_group_symop.magn_centering_xyz=x+1/2,y,z,-1@5 _space_group_name_H-M_ref=P -1@6 "},
+      {"data_a\nloop_ _space_group_symop.magn_ssg_id _space_group_symop.magn_ssg_operation_algebraic\n"
+       "1 x1,x2,x3,x4,+1\n2 -x1,x2,x3,-x4,+1\n_space_group_symop_ssg_operation_algebraic x1,x2,x3,x4\n",
+       "_space_group_symop.magn_ssg_operation_algebraic=x1,x2,x3,x4,+1@3 "},
       {"data_a\n_cell_length_a 1\n_space_group_name_H-M_alt 'P -1'\nloop_ _atom_site_label A\n",
        "_space_group_name_H-M_alt=P -1@3 "},
       {"data_a\n_Symmetry_Space_Group_Name_Hall '-P 2ybc'\n_symmetry_Int_Tables_number 14\n"

@@ -86,6 +86,11 @@ TEST(CellFilling, ImagesAreWrappedIntoTheCell) {
             "A    0.25000,0.25000,0.00000; B    0.50000,0.00000,0.00000; C    0.00000,0.00000,0.00000; ");
   // -1e-9 is just below 1 after wrapping, and single precision would write it as 1.
   EXPECT_EQ(atoms[1].z, 0.0f);
+  // 0.33333 + 2/3 and 0.9999967 would be written 1.00000: they are the 0 of the same place.
+  // 0.999994 is written 0.99999 and stays.
+  const AtomTable near_one{site("D", "D", 0.33333f, 0.9999967f, 0.999994f)};
+  EXPECT_EQ(positions(fill_cell(near_one, kCube, operators({"x+2/3,y,z"}), kNoLimit, "a.cif")),
+            "D    0.00000,0.00000,0.99999; ");
   for (const AtomSite& atom : atoms) {
     for (const float v : {atom.x, atom.y, atom.z}) {
       EXPECT_GE(v, 0.0f);
