@@ -16,6 +16,7 @@ namespace cif2at {
 struct JobOutcome {
   std::size_t converted = 0;      // structures converted
   std::vector<Failure> failures;  // in file order: one for each structure, or the file, that failed
+  bool stopped = false;           // stopped by a signal before it was done: its other structures not written
 };
 
 struct BatchProgress {
@@ -39,8 +40,8 @@ struct BatchCallbacks {
 //
 // Threads that cannot be started are done without: the jobs run on those
 // that could, or, when none could, on the calling thread. Once stopping()
-// is true no further job starts; the jobs that have started finish and are
-// reported. Returns the number of jobs started, the first ones: `count`
+// is true no further job starts; the jobs that have started end (work() may
+// see the same cause and end early) and are reported. Returns the number of jobs started, the first ones: `count`
 // unless stopped.
 std::size_t run_in_order(std::size_t count, unsigned threads, const BatchCallbacks& callbacks,
                          std::chrono::milliseconds tick_interval);

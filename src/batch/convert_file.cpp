@@ -147,6 +147,10 @@ void claim_output(OutputClaims& claims, const std::filesystem::path& output, con
                 "its output " + output.string() + " was written for " + *owner + " in this batch; not written again");
 }
 
+bool stopping(const BatchConversion& conversion) {
+  return conversion.stop != nullptr && conversion.stop->load(std::memory_order_relaxed) != 0;
+}
+
 JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
   const std::vector<Structure> structures = structures_of(cif, job);
   JobOutcome outcome;
@@ -155,12 +159,16 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     options.block_start = structure.block.start;
     try {
       const std::string text = convert_in_memory(cif, conversion, options);
+      if (stopping(conversion)) throw ReadingStopped();
       claim_output(*conversion.claims, structure.output, job);
       put_output(job, structure.output, text, conversion.mode);
       ++outcome.converted;
     } catch (const Failure& failure) {
       outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
                                     "data block " + in_quotes(structure.block.name) + ": " + failure.what());
+    } catch (const ReadingStopped&) {
+      outcome.stopped = true;
+      return outcome;
     }
   }
   return outcome;
@@ -185,10 +193,16 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
     // Checked again here: the input listed as a file may have been replaced since by a FIFO.
     const File input = open_regular_input(job.input.string());
     LineSource source(input.get(), job.input.string());
+    source.stop_when(conversion.stop);
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
-    put_output(job, job.output, convert_in_memory(cif, conversion, conversion.options), conversion.mode);
+    const std::string text = convert_in_memory(cif, conversion, conversion.options);
+    // A conversion that ended as the signal came is not written either: after it, nothing is.
+    if (stopping(conversion)) throw ReadingStopped();
+    put_output(job, job.output, text, conversion.mode);
     return {1, {}};
+  } catch (const ReadingStopped&) {
+    return {0, {}, true};
   } catch (const Failure& failure) {
     return {0, {failure}};
   } catch (const std::bad_alloc&) {

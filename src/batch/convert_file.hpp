@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ struct BatchConversion {
   bool all_blocks = false;  // every structure of a file, each to block_output()
   mode_t mode = 0666;       // of new outputs
   std::shared_ptr<OutputClaims> claims = std::make_shared<OutputClaims>();  // of the block outputs
+  // Nonzero: the batch is stopping. A conversion then stops at its next read
+  // of the input and writes nothing more.
+  const std::atomic<int>* stop = nullptr;
 };
 
 // Most structures of one file with all_blocks: their outputs are checked
@@ -48,7 +52,9 @@ inline constexpr std::size_t kMaxStructures = 10000;
 // its block, and the others go on. Two blocks with one output refuse the
 // file before any of it is written; a block whose output another input has
 // written in this batch is refused. Each diagnostic names the input by
-// `job.input`.
+// `job.input`. Once `conversion.stop` is set, the conversion under way stops
+// within a buffer of the input and writes nothing: the outcome is `stopped`,
+// with the blocks written before it counted as converted.
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
 
 }  // namespace cif2at

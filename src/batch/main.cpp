@@ -75,8 +75,9 @@ constexpr const char* kHelp =
     "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
     "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
     "control file, output directory or input that cannot be used), 130 or 143\n"
-    "after Ctrl-C or SIGTERM, which start no further conversion and let those\n"
-    "running finish.\n"
+    "after Ctrl-C or SIGTERM, which start no further conversion and stop those\n"
+    "running within a second, writing nothing for them; the summary then counts\n"
+    "them as stopped and the inputs not started.\n"
     "\n"
     "Not read: occupancies (every site listed is written) and Cartesian\n"
     "coordinates.\n";
@@ -105,6 +106,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   if (options.fill_cell) conversion.options.build_structure = whole_cell;
   conversion.all_blocks = options.all_blocks;
   conversion.mode = new_file_mode();
+  conversion.stop = &interruption_flag();
   const CollectedInputs collected = collect_inputs(options.paths);
   for (const std::string& path : collected.without_cif) {
     std::fprintf(stderr, "%s: %s: no file ending in .cif in this directory or below it%s\n", kBatchProgram,
@@ -125,10 +127,12 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   ProgressDisplay display(stderr, !quiet && ::isatty(STDERR_FILENO) == 1);
   std::size_t converted = 0;
   std::size_t failed = 0;
+  std::size_t stopped = 0;
   BatchCallbacks callbacks{
       [&](std::size_t job) { return convert_job(plan.jobs[job], plan.conversion); },
       [&](std::size_t, const JobOutcome& outcome) {
         converted += outcome.converted;
+        stopped += outcome.stopped ? 1 : 0;
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -145,7 +149,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   const int signal = interruption_signal();
   if (signal != 0) {
     if (!quiet) {
-      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started\n", converted, failed,
+      std::fprintf(stderr, "%zu converted, %zu failed, %zu stopped, %zu not started\n", converted, failed, stopped,
                    plan.jobs.size() - started);
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
