@@ -139,12 +139,18 @@ std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
 }
 
 // Output names within one file were checked against each other before any
-// was written; across files they can be only as they are written.
+// was written; across files, and against the inputs, they can be only as
+// they are written. Compared as places, so a folder reached through a linked
+// alias is one folder.
 void claim_output(OutputClaims& claims, const std::filesystem::path& output, const BatchJob& job) {
-  const std::optional<std::string> owner = claims.claim(output.lexically_normal().string(), job.input.string());
+  const std::string place = file_place(job.output_folder, output.filename().native());
+  const std::optional<OutputClaims::Owner> owner =
+      claims.claim(place, file_identity(output, false), job.input.string());
   if (!owner) return;
   throw Failure(FailureKind::BadValue, job.input.string(), 0,
-                "its output " + output.string() + " was written for " + *owner + " in this batch; not written again");
+                "its output " + output.string() +
+                    (owner->is_input ? " is the input " + owner->input + " of this batch; not written"
+                                     : " was written for " + owner->input + " in this batch; not written again"));
 }
 
 bool stopping(const BatchConversion& conversion) {

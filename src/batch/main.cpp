@@ -119,6 +119,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   std::optional<std::filesystem::path> out_dir;
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
+  conversion.claims->hold_inputs(result.jobs);
   prepare_output_directories(result.jobs);
   return result;
 }

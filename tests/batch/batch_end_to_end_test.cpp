@@ -390,6 +390,31 @@ TEST(BatchEndToEnd, RefusedBeforeAnyWork) {
   }
 }
 
+TEST(BatchEndToEnd, OutputsAndInputsAreComparedAsFilesThroughLinks) {
+  const std::string good = fixture("zns_example.cif");
+  struct Case {
+    const char* name;
+    std::string links;  // shell commands run first
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"an input that links to the file an output would replace", "ln -s ../b/x.at.dat a/y.cif", "a/y.cif b/x.cif",
+       "cif2at-batch: b/x.at.dat: is an input, and would be replaced by the output of b/x.cif\n"},
+      {"one folder through a linked alias", "ln -s b alias", "b/x.cif alias/x.cif",
+       "cif2at-batch: alias/x.at.dat: would be written for both b/x.cif and alias/x.cif\n"},
+      {"an output directory through a linked alias", "ln -s b alias", "--out alias b/x.at.dat b/x.cif",
+       "cif2at-batch: alias/x.at.dat: is an input, and would be replaced by the output of b/x.cif\n"},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    dir.write({{"a/keep", ""}, {"b/x.cif", good}, {"b/x.at.dat", good}});
+    const RunResult run = dir.run_program(CIF2AT_BATCH_BINARY, c.arguments, c.links);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(testing::read_file(dir.path() / "b/x.at.dat"), good) << c.name;
+  }
+}
+
 TEST(BatchEndToEnd, UsageErrorsPrintTheShortUsage) {
   struct Case {
     std::string arguments;
