@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "cif2at/failure.hpp"
+
 namespace cif2at {
 
 namespace {
@@ -85,14 +87,14 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       continue;
     }
     const NamedOption named = named_option(argument);
-    if (named.name == nullptr) return fail("unknown option '" + std::string(argument) + "'");
+    if (named.name == nullptr) return fail("unknown option " + in_quotes(argument));
     const std::string typed(named.typed);
     const Option option = named.name->option;
     if (!named.name->takes_value) {
       if (named.attached) {
         // "-qh" is no option, as options are not run together; "--quiet=1" is one given wrongly.
         return fail(argument.starts_with("--") ? "option '" + typed + "' takes no value"
-                                               : "unknown option '" + std::string(argument) + "'");
+                                               : "unknown option " + in_quotes(argument));
       }
       if (option == Option::Quiet || option == Option::FillCell || option == Option::AllBlocks) {
         (option == Option::Quiet      ? parsed.options.quiet
@@ -116,8 +118,7 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
                                                             : kMostSpecies;
       const std::optional<std::size_t> count = count_from(value, most);
       if (!count) {
-        return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not '" + std::string(value) +
-                    "'");
+        return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not " + in_quotes(value));
       }
       if (option == Option::Jobs) {
         parsed.options.jobs = static_cast<unsigned>(*count);

@@ -109,7 +109,11 @@ void put_output(const BatchJob& job, const std::filesystem::path& output, const 
 struct Structure {
   DataBlock block;
   std::filesystem::path output;
+  bool name_too_long = false;  // its output's name: no file can have it
 };
+
+// The most bytes of a file name on Linux's file systems (NAME_MAX).
+constexpr std::size_t kMostNameBytes = 255;
 
 // The blocks that hold a structure, each with its output.
 std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
@@ -122,6 +126,11 @@ std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
                     "more than " + std::to_string(kMaxStructures) + " structures");
     }
     std::filesystem::path output = block_output(job.output, block->name);
+    // Refused on its own, before its name, which may be kilobytes long, goes into any other message.
+    if (output.filename().native().size() > kMostNameBytes) {
+      structures.push_back({std::move(*block), std::move(output), true});
+      continue;
+    }
     const auto [clash, added] = by_output.emplace(output.string(), structures.size());
     if (!added) {
       const DataBlock& first = structures[clash->second].block;
@@ -164,6 +173,11 @@ JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const Ba
     ConversionOptions options = conversion.options;
     options.block_start = structure.block.start;
     try {
+      if (structure.name_too_long) {
+        throw Failure(FailureKind::BadValue, job.input.string(), structure.block.line,
+                      "its name makes an output name longer than the " + std::to_string(kMostNameBytes) +
+                          " bytes a file name may hold; not converted");
+      }
       const std::string text = convert_in_memory(cif, conversion, options);
       if (stopping(conversion)) throw ReadingStopped();
       claim_output(*conversion.claims, structure.output, job);

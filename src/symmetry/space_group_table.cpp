@@ -8,6 +8,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
 #include "symmetry/space_group_symbols.hpp"
 
@@ -200,8 +201,9 @@ SettingChoice setting_by_hermann_mauguin(std::string_view symbol) {
   if (!wanted.suffix.empty()) {
     const std::vector<const Setting*> picked = with_suffix(candidates, wanted.suffix);
     if (picked.empty()) {
-      if (candidates.size() == 1) return {0, "names one setting, which takes no suffix ':" + wanted.suffix + "'"};
-      return {0, "has no setting ':" + wanted.suffix + "'; it " +
+      if (candidates.size() == 1)
+        return {0, "names one setting, which takes no suffix " + in_quotes(":" + wanted.suffix)};
+      return {0, "has no setting " + in_quotes(":" + wanted.suffix) + "; it " +
                      how_to_choose(distinct_settings(on_standard_axes(candidates)))};
     }
     candidates = picked;

@@ -288,6 +288,31 @@ TEST(Blocks, ABlockOutputThatIsAnInputOrReachedThroughALinkedFolderIsRefused) {
   }
 }
 
+TEST(Blocks, ABlockNameTooLongForAFileNameIsRefusedAloneAndQuotedCut) {
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "Na1 0 0 0\n";
+  const std::string name(10'000, 'B');
+  const Files inputs = {{"x.cif", "data_" + name + "\n" + structure + "data_short\n" + structure}};
+  BatchRun run = run_batch(inputs, "--all-blocks x.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err, "cif2at-batch: x.cif:1: data block '" + name.substr(0, 40) +
+                                "...': its name makes an output name longer than the 255 bytes a file name may hold; "
+                                "not converted\n1 converted, 1 failed\n");
+  EXPECT_TRUE(run.files.contains("x.short.at.dat"));
+}
+
+TEST(Blocks, FileNamesInDiagnosticsShowControlsAndStrayBytesEscaped) {
+  // A Latin-1 e acute, the 8-bit CSI in UTF-8, and an e acute in UTF-8, which stays.
+  BatchRun run = run_batch({{"a\xE9\xC2\x9B"
+                             "2J\xC3\xA9.cif",
+                             "data_x\n"}},
+                           "*.cif");
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: a\\xE9\\xC2\\x9B2J\xC3\xA9.cif: no _cell_length_a found\n0 converted, 1 failed\n");
+}
+
 TEST(Blocks, TwoBlocksWithOneOutputRefuseTheirFileBeforeAnyOfItIsWritten) {
   const std::string structure =
       "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
