@@ -47,7 +47,7 @@ bool write_all(int fd, const std::string& text) {
 void rename_into_place(const std::filesystem::path& output, const std::string& text, mode_t mode) {
   const std::string name = output.string();
   std::string temporary = temporary_template(output);
-  const int fd = ::mkstemp(temporary.data());
+  const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporaryMark.size()));
   if (fd < 0) refuse_file(name, "cannot create", errno);
   auto give_up = [&](const char* what) {
     const int error = errno;

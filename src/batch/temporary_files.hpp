@@ -14,9 +14,14 @@
 
 namespace cif2at {
 
-// ".<output name>.<pid>.XXXXXX", a template for mkstemp(3) beside `output`.
-// Hidden, and never ending in ".cif", so that a later search of the directory
-// does not take it for an input.
+// Ends the name of every temporary file. Every output's name ends in
+// kOutputEnding, so no output, however its input or block is named, can be
+// taken for a temporary file and removed.
+inline constexpr std::string_view kTemporaryMark = ".part";
+
+// ".<output name>.<pid>.XXXXXX.part", a template for mkstemps(3) beside
+// `output`, whose suffix is kTemporaryMark. Hidden, and never ending in
+// ".cif", so that a later search of the directory does not take it for an input.
 std::string temporary_template(const std::filesystem::path& output);
 
 // The process id in the name of such a file, or nothing for any other name.

@@ -384,6 +384,21 @@ TEST(BatchFaults, ASignalStopsTheReadingOfAnInputThatKeepsGrowing) {
   EXPECT_EQ(files_below(dir.path()), (Files{{"older.at.dat", "an older output\n"}}));
 }
 
+TEST(BatchFaults, AnOutputNamedLikeATemporaryFileIsKeptByALaterRun) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string name = ".y.at.dat." + std::to_string(gone);
+  const WorkDir dir;
+  dir.write("d/" + name + ".cif", fixture("zns_example.cif"));
+  dir.write("d/other.cif", fixture("zns_example.cif"));
+  EXPECT_EQ(run_batch(dir, "-q d/" + name + ".cif").status, 0);
+  ASSERT_TRUE(fs::exists(dir.path() / "d" / (name + ".at.dat")));
+  // A later run in that folder, for another input, clears it of the temporary files of batches killed.
+  EXPECT_EQ(run_batch(dir, "-q d/other.cif").status, 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "d" / (name + ".at.dat")));
+}
+
 TEST(BatchFaults, TemporaryFilesOfKilledBatchesAreRemovedByTheNextOne) {
   const pid_t gone = ::fork();  // a process that has ended
   if (gone == 0) ::_exit(0);
@@ -396,13 +411,16 @@ TEST(BatchFaults, TemporaryFilesOfKilledBatchesAreRemovedByTheNextOne) {
     const std::string at = std::string(out) + "/";
     const Files kept = {
         {"in/a.cif", good},
-        {at + ".a.at.dat." + alive + ".Xy12Zq", "a batch still running writes this\n"},
-        {at + ".a.at.dat.Xy12Zq", "a name without the writer's process\n"},
-        {at + "notes." + dead + ".Xy12Zq", "not a temporary output\n"},
+        {at + ".a.at.dat." + alive + ".Xy12Zq.part", "a batch still running writes this\n"},
+        {at + ".a.at.dat.Xy12Zq.part", "a name without the writer's process\n"},
+        {at + "notes." + dead + ".Xy12Zq.part", "not a temporary output\n"},
+        {at + ".a.at.dat." + dead + ".Xy12Zq", "no mark: an output, of an input named so\n"},
+        {at + ".a.at.dat." + dead + ".at.dat", "an output of an input named .a.at.dat.<pid>.cif\n"},
+        {at + ".a.at.dat." + dead + ".Xy.2Z.part", "no letters of mkstemps\n"},
     };
     const Files stale = {
-        {at + ".a.at.dat." + dead + ".Xy12Zq", "part of an output\n"},
-        {at + ".other.at.dat." + dead + ".abc123", "part of another output\n"},
+        {at + ".a.at.dat." + dead + ".Xy12Zq.part", "part of an output\n"},
+        {at + ".other.at.dat." + dead + ".abc123.part", "part of another output\n"},
     };
     const WorkDir dir;
     dir.write(kept);
