@@ -1,9 +1,12 @@
 #include "batch/batch_arguments.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "cif2at/failure.hpp"
+#include "common/ascii.hpp"
 
 namespace cif2at {
 
@@ -67,7 +70,20 @@ std::optional<std::size_t> count_from(std::string_view text, std::size_t most) {
   return value;
 }
 
+// A whole number of 1 or more, written as digits alone; one too large for
+// size_t is taken as its largest value, as it is capped anyway.
+std::optional<std::size_t> any_count_from(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size() || text.empty() || !is_digit(text.front())) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return SIZE_MAX;
+  if (error != std::errc{} || value < 1) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::size_t job_cap(unsigned processors) { return std::max(kLeastJobCap, kJobsPerProcessor * processors); }
 
 ParsedArguments parse_arguments(std::span<const char* const> arguments) {
   ParsedArguments parsed;
@@ -112,19 +128,17 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       value = arguments[++i];
     }
     if (value.empty()) return fail("option '" + typed + "' needs a value");
-    if (option == Option::Jobs || option == Option::MaxAtoms || option == Option::MaxSpecies) {
-      const std::size_t most = option == Option::Jobs       ? kMaxJobs
-                               : option == Option::MaxAtoms ? kMostAtoms
-                                                            : kMostSpecies;
+    if (option == Option::Jobs) {
+      const std::optional<std::size_t> count = any_count_from(value);
+      if (!count) return fail(typed + " takes a whole number of 1 or more, not " + in_quotes(value));
+      parsed.options.jobs = *count;
+    } else if (option == Option::MaxAtoms || option == Option::MaxSpecies) {
+      const std::size_t most = option == Option::MaxAtoms ? kMostAtoms : kMostSpecies;
       const std::optional<std::size_t> count = count_from(value, most);
       if (!count) {
         return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not " + in_quotes(value));
       }
-      if (option == Option::Jobs) {
-        parsed.options.jobs = static_cast<unsigned>(*count);
-      } else {
-        (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
-      }
+      (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
     } else if (option == Option::Block) {
       parsed.options.block = std::string(value);
     } else {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -36,7 +37,9 @@ constexpr const char* kHelp =
     "as \"atom.cif\". A PATH is a CIF file, or a directory searched recursively for\n"
     "files ending in .cif (in any case); <name> is the file name without .cif.\n"
     "\n"
-    "  -j, --jobs N        convert on N threads (default: one per hardware thread)\n"
+    "  -j, --jobs N        convert on N threads (default: one per hardware thread);\n"
+    "                      at most 64, or 4 per hardware thread when more: a\n"
+    "                      larger N is capped so, with a notice\n"
     "  -c, --control FILE  read FILE as \"zelkor.dat\" for every conversion\n"
     "                      (default: an empty control file)\n"
     "  -o, --out DIR       write the outputs into DIR, each at its place below the\n"
@@ -179,8 +182,14 @@ int main(int argc, char** argv) {
   try {
     const std::optional<BatchPlan> batch = plan(parsed.options);
     if (!batch) return 2;
-    const unsigned jobs = parsed.options.jobs != 0 ? parsed.options.jobs : std::thread::hardware_concurrency();
-    return convert_all(*batch, jobs, parsed.options.quiet);
+    const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+    std::size_t jobs = parsed.options.jobs != 0 ? parsed.options.jobs : processors;
+    if (jobs > job_cap(processors)) {
+      std::fprintf(stderr, "%s: --jobs %zu is more than the %zu threads a batch runs on here; converting on %zu\n",
+                   kBatchProgram, jobs, job_cap(processors), job_cap(processors));
+      jobs = job_cap(processors);
+    }
+    return convert_all(*batch, static_cast<unsigned>(jobs), parsed.options.quiet);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
     return 2;
