@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: out of memory\n", kBatchProgram);
     return 2;
   } catch (const std::exception& error) {  // any other failure of the library, reported rather than aborting
-    std::fprintf(stderr, "%s: %s\n", kBatchProgram, error.what());
+    std::fprintf(stderr, "%s: %s\n", kBatchProgram, visible(error.what()).c_str());
     return 2;
   }
 }
