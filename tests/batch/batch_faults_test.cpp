@@ -364,7 +364,7 @@ TEST(BatchFaults, ASignalStopsTheReadingOfAnInputThatKeepsGrowing) {
   dir.write("older.at.dat", "an older output\n");
   dir.write("growing.cif", "");
   const fs::path input = dir.path() / "growing.cif";
-  const pid_t writer = keep_appending(input, std::size_t{1} << 30);
+  const pid_t writer = keep_appending(input, std::size_t{512} << 20);
   while (fs::file_size(input) < (32u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const fs::path err = dir.path().parent_path() / "batch-stderr";
   const pid_t batch = start_batch(dir.path(), {"--all-blocks", "growing.cif"}, err);
