@@ -40,3 +40,15 @@ control implied-decimals $'    0\n    1  100  100  -25\n'
 control exponents-crlf $'    41.5+21.0e1-.5d0\r\n    1 0.50 0.50 0.50\r\n'
 control bad-mode $'    9 1.00 1.00 1.00\n'
 control bad-field $'1 1.0 1.0 1.0\n'
+
+# The seeds of fuzz_batch: a line of the batch's options, then the CIF (see fuzz_batch.cpp).
+batch=fuzz/corpus-batch
+rm -rf "$batch" && mkdir -p "$batch"
+for cif in tests/data/symmetry/*.cif; do
+  name=$(basename "$cif" .cif)
+  { printf 'fill\n'; cat "$cif"; } >"$batch/$name.fill"
+done
+{ printf 'all fill\n'; cat tests/data/symmetry/three_blocks.cif; } >"$batch/three_blocks.all-fill"
+{ printf 'block=zns/cubic atoms=8 species=1\n'; cat tests/data/symmetry/three_blocks.cif; } >"$batch/three_blocks.block-limits"
+{ printf 'fill major atoms=2000\n'; cat tests/data/symmetry/rutile.cif; } >"$batch/rutile.major"
+{ printf 'all\n'; shorten tests/data/zns_example.cif; printf '%s%s' "$mark" $'    1 1.00 1.00 1.00\n'; } >"$batch/zns_example.all-copies"

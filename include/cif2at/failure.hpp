@@ -13,10 +13,14 @@ enum class FailureKind {
   FileFailure,  // a file cannot be opened, created, read or written
 };
 
-// `text` with its control characters but the tab written as \xNN. A message
-// quotes bytes of the files and names files whose names may hold any byte, and
-// a NUL, a line feed, a CR or an escape would cut the diagnostic short, split
-// it or garble the terminal.
+// `text` with its control characters but the tab, C0 and C1 (U+0080 to
+// U+009F) and DEL, and every byte that is not part of a UTF-8 character,
+// written as \xNN: a C1 control byte by byte (\xC2\x9B), a byte that is no
+// UTF-8 alone (\xE9), so that no escape ever takes a part of a character. A
+// message quotes bytes of the files and names files whose names may hold any
+// byte, and a NUL, a line feed, a CR or an escape would cut the diagnostic
+// short, split it or garble the terminal, as a stray byte of another encoding
+// would the characters around it.
 std::string visible(std::string_view text);
 
 // A fatal failure: it ends the run, and only the program's entry point reports it.
@@ -47,6 +51,10 @@ std::string describe(const Failure& failure);
 // characters is cut there and ends in "...": a quote never closed or a line of
 // megabytes must still give a diagnostic one can read.
 std::string in_quotes(std::string_view value);
+
+// The same cut without the quotes, for a text a message shows as it stands
+// (a number of many digits).
+std::string shortened(std::string_view value);
 
 // The same line with another program's name in front, for programs built on these stages.
 std::string describe(const Failure& failure, std::string_view program);

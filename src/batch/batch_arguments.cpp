@@ -1,9 +1,12 @@
 #include "batch/batch_arguments.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
+#include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
 
 namespace cif2at {
@@ -99,7 +102,20 @@ std::optional<double> distance_from(std::string_view text) {
   return value;
 }
 
+// A whole number of 1 or more, written as digits alone; one too large for
+// size_t is taken as its largest value, as it is capped anyway.
+std::optional<std::size_t> any_count_from(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size() || text.empty() || !is_digit(text.front())) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return SIZE_MAX;
+  if (error != std::errc{} || value < 1) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::size_t job_cap(unsigned processors) { return std::max(kLeastJobCap, kJobsPerProcessor * processors); }
 
 ParsedArguments parse_arguments(std::span<const char* const> arguments) {
   ParsedArguments parsed;
@@ -119,14 +135,14 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       continue;
     }
     const NamedOption named = named_option(argument);
-    if (named.name == nullptr) return fail("unknown option '" + std::string(argument) + "'");
+    if (named.name == nullptr) return fail("unknown option " + in_quotes(argument));
     const std::string typed(named.typed);
     const Option option = named.name->option;
     if (!named.name->takes_value) {
       if (named.attached) {
         // "-qh" is no option, as options are not run together; "--quiet=1" is one given wrongly.
         return fail(argument.starts_with("--") ? "option '" + typed + "' takes no value"
-                                               : "unknown option '" + std::string(argument) + "'");
+                                               : "unknown option " + in_quotes(argument));
       }
       if (option == Option::Quiet || option == Option::FillCell || option == Option::AllBlocks ||
           option == Option::P1Cif) {
@@ -146,20 +162,17 @@ ParsedArguments parse_arguments(std::span<const char* const> arguments) {
       value = arguments[++i];
     }
     if (value.empty()) return fail("option '" + typed + "' needs a value");
-    if (option == Option::Jobs || option == Option::MaxAtoms || option == Option::MaxSpecies) {
-      const std::size_t most = option == Option::Jobs       ? kMaxJobs
-                               : option == Option::MaxAtoms ? kMostAtoms
-                                                            : kMostSpecies;
+    if (option == Option::Jobs) {
+      const std::optional<std::size_t> count = any_count_from(value);
+      if (!count) return fail(typed + " takes a whole number of 1 or more, not " + in_quotes(value));
+      parsed.options.jobs = *count;
+    } else if (option == Option::MaxAtoms || option == Option::MaxSpecies) {
+      const std::size_t most = option == Option::MaxAtoms ? kMostAtoms : kMostSpecies;
       const std::optional<std::size_t> count = count_from(value, most);
       if (!count) {
-        return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not '" + std::string(value) +
-                    "'");
+        return fail(typed + " takes a whole number from 1 to " + std::to_string(most) + ", not " + in_quotes(value));
       }
-      if (option == Option::Jobs) {
-        parsed.options.jobs = static_cast<unsigned>(*count);
-      } else {
-        (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
-      }
+      (option == Option::MaxAtoms ? parsed.options.max_atoms : parsed.options.max_species) = *count;
     } else if (option == Option::Block) {
       // "data_x" names the block x, as the file writes it.
       const std::string_view name = istarts_with(value, "data_") ? value.substr(5) : value;

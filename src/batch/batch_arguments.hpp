@@ -14,7 +14,11 @@
 namespace cif2at {
 
 inline constexpr const char* kBatchProgram = "cif2at-batch";
-inline constexpr unsigned kMaxJobs = 1024;  // more threads than this only costs memory
+// The most threads a batch runs on: more only cost memory, as each holds a
+// conversion. A larger --jobs is taken as this many, with a notice.
+inline constexpr std::size_t kLeastJobCap = 64;
+inline constexpr std::size_t kJobsPerProcessor = 4;
+std::size_t job_cap(unsigned processors);
 // The widest limits that at.dat can be written with: a species number has 4
 // columns (I4), a count 5 (I5).
 inline constexpr std::size_t kMostSpecies = 9999;
@@ -26,7 +30,7 @@ inline constexpr double kMostMinDistance = 3.0;
 enum class BatchRequest { Convert, Help, Version };
 
 struct BatchOptions {
-  unsigned jobs = 0;                   // 0: one per hardware thread
+  std::size_t jobs = 0;                // 0: one per hardware thread; any number, capped by job_cap
   std::optional<std::string> control;  // the control file every conversion reads
   std::optional<std::string> out_dir;  // where the outputs go; none: beside each input
   bool quiet = false;                  // no progress line and no summary

@@ -1,5 +1,7 @@
 #include "batch/batch_inputs.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 #include <unordered_map>
@@ -18,6 +20,10 @@ constexpr std::string_view kCifEnding = ".cif";
 constexpr std::string_view kP1Ending = ".p1.cif";
 
 bool has_cif_ending(std::string_view name) { return iends_with(name, kCifEnding); }
+
+std::string identity_text(const struct stat& status) {
+  return "file " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
 
 // The file system library reports the system's error numbers.
 [[noreturn]] void refuse(const fs::path& path, const char* what, const std::error_code& error) {
@@ -45,32 +51,47 @@ void search_directory(const fs::path& directory, const fs::path& relative, std::
   }
 }
 
-// Where a file stands, for comparing: its directory resolved, its own name
-// not, since a rename replaces a link by that name rather than what it points
-// to. A directory that does not exist yet (one an output will be written to)
-// is resolved as far as it exists. Directories are resolved once each: most
-// files share a few of them.
+// The folders of a batch's files, each resolved once: most files share a few of them.
 // Places are kept as strings: comparing paths element by element would cost
 // more than all the rest of the planning.
 class Places {
  public:
-  std::string of(const fs::path& path) {
+  const std::string& folder_of(const fs::path& path) {
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    auto found = resolved_.find(parent.native());
-    if (found == resolved_.end()) {
-      std::error_code error;
-      const fs::path resolved = fs::weakly_canonical(parent, error);
-      if (error) refuse(parent, "cannot open", error);
-      found = resolved_.emplace(parent.native(), resolved.native() + "/").first;
-    }
-    return found->second + path.filename().native();
+    auto found = folders_.find(parent.native());
+    if (found == folders_.end()) found = folders_.emplace(parent.native(), folder_text(parent)).first;
+    return found->second;
   }
 
+  std::string of(const fs::path& path) { return file_place(folder_of(path), path.filename().native()); }
+
  private:
-  std::unordered_map<std::string, std::string> resolved_;  // directory as named: resolved, with a final "/"
+  static std::string folder_text(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) return identity_text(status);
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(folder, error);
+    if (error) refuse(folder, "cannot open", error);
+    return "path " + resolved.native();
+  }
+
+  std::unordered_map<std::string, std::string> folders_;  // folder as named: its text
 };
 
 }  // namespace
+
+std::string file_place(const std::string& folder, std::string_view name) {
+  std::string place = folder;
+  place += '/';
+  place += name;
+  return place;
+}
+
+std::string file_identity(const fs::path& path, bool follow) {
+  struct stat status {};
+  if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0) return {};
+  return identity_text(status);
+}
 
 CollectedInputs collect_inputs(std::span<const std::string> paths) {
   CollectedInputs collected;
@@ -141,26 +162,35 @@ std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs, const std
     if (!directory) throw Failure(FailureKind::FileFailure, out_dir->string(), 0, "not a directory");
   }
   Places places;
-  std::unordered_set<std::string> input_places;
-  for (const BatchInput& input : inputs) input_places.insert(places.of(input.path));
-
   std::vector<BatchJob> jobs;
+  std::unordered_set<std::string> input_places;  // each input's place, and its file
+  for (const BatchInput& input : inputs) {
+    BatchJob& job = jobs.emplace_back();
+    job.input = input.path;
+    job.input_place = places.of(input.path);
+    job.input_file = file_identity(input.path, true);
+    input_places.insert(job.input_place);
+    input_places.insert(job.input_file);
+  }
   std::unordered_map<std::string, std::size_t> output_places;  // the input that writes each, by its index
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const fs::path& input = inputs[i].path;
     const fs::path below = out_dir ? inputs[i].relative.parent_path() : fs::path();
-    BatchJob job{input, (out_dir ? *out_dir / below : input.parent_path()) / output_name(input), !below.empty()};
-    const std::string place = places.of(job.output);
+    BatchJob& job = jobs[i];
+    job.output = (out_dir ? *out_dir / below : input.parent_path()) / output_name(input);
+    job.new_directories = !below.empty();
+    job.output_folder = places.folder_of(job.output);
+    const std::string place = file_place(job.output_folder, job.output.filename().native());
     if (const auto clash = output_places.find(place); clash != output_places.end()) {
       throw Failure(FailureKind::BadValue, job.output.string(), 0,
                     "would be written for both " + inputs[clash->second].path.string() + " and " + input.string());
     }
-    if (input_places.contains(place)) {
+    const std::string replaced = file_identity(job.output, false);
+    if (input_places.contains(place) || (!replaced.empty() && input_places.contains(replaced))) {
       throw Failure(FailureKind::BadValue, job.output.string(), 0,
                     "is an input, and would be replaced by the output of " + input.string());
     }
     output_places.emplace(place, i);
-    jobs.push_back(std::move(job));
   }
   return jobs;
 }

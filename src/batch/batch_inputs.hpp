@@ -29,7 +29,24 @@ struct BatchJob {
   std::filesystem::path input;   // as the command line or the directory search gives it
   std::filesystem::path output;  // <name>.at.dat in the output directory or beside the input
   bool new_directories = false;  // the output's directory, below the output directory, may not exist yet
+  // The input's place and its file (see file_place, file_identity), and the
+  // output's folder as a place, for the outputs named only once the input is
+  // read (block_output): whatever path leads there, one folder gives one text.
+  std::string input_place{};
+  std::string input_file{};
+  std::string output_folder{};
 };
+
+// Where a file stands, as a text that any path to it gives: its folder by
+// device and inode (or, for a folder not made yet, its path with links
+// resolved as far as it exists), then its name, unresolved, since a rename
+// replaces a link by that name rather than what it points to. Planning ends
+// with the folders as they are then; `folder` is such a text from BatchJob.
+std::string file_place(const std::string& folder, std::string_view name);
+
+// The file `path` names, by device and inode, following links as an open
+// would (`follow`) or not, as a rename would; empty when there is none.
+std::string file_identity(const std::filesystem::path& path, bool follow);
 
 // The CIFs named by `paths`, in their order. A regular file is taken as it
 // is, whatever its name; a directory gives every regular file below it whose
@@ -66,7 +83,9 @@ void refuse_p1_cifs_over_inputs(const std::vector<BatchInput>& inputs, const std
 // (which must be a directory), at the input's relative place below it, so
 // that one folder per structure, each holding an "atom.cif", keeps its folders.
 // Two inputs with one output, or an output that is one of the inputs, is a
-// BadValue, found before anything is written.
+// BadValue, found before anything is written. Compared as files: an output
+// in one folder reached through two paths (a linked alias), or at the place
+// of a file that an input is a link to, is found too.
 std::vector<BatchJob> plan_jobs(const std::vector<BatchInput>& inputs,
                                 const std::optional<std::filesystem::path>& out_dir);
 

@@ -22,6 +22,7 @@ struct JobOutcome {
   std::size_t with_dropped = 0;            // structures converted with alternatives dropped (--disorder major)
   DroppedSites dropped;                    // the atoms those dropped, by reason
   std::size_t completed = 0;  // structures written with their symbol's group for an incomplete operator list
+  bool stopped = false;       // stopped by a signal before it was done: its other structures not written
 };
 
 struct BatchProgress {
@@ -45,8 +46,8 @@ struct BatchCallbacks {
 //
 // Threads that cannot be started are done without: the jobs run on those
 // that could, or, when none could, on the calling thread. Once stopping()
-// is true no further job starts; the jobs that have started finish and are
-// reported. Returns the number of jobs started, the first ones: `count`
+// is true no further job starts; the jobs that have started end (work() may
+// see the same cause and end early) and are reported. Returns the number of jobs started, the first ones: `count`
 // unless stopped.
 std::size_t run_in_order(std::size_t count, unsigned threads, const BatchCallbacks& callbacks,
                          std::chrono::milliseconds tick_interval);

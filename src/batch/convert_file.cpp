@@ -67,8 +67,8 @@ bool write_all(int fd, const std::string& text) {
 
 void rename_into_place(const std::filesystem::path& output, const std::string& text, mode_t mode) {
   const std::string name = output.string();
-  std::string temporary = temporary_template(output);
-  const int fd = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = create_temporary(output, temporary);
   if (fd < 0) refuse_file(name, "cannot create", errno);
   auto give_up = [&](const char* what) {
     const int error = errno;
@@ -140,7 +140,11 @@ void put_outputs(const BatchJob& job, const std::filesystem::path& output, const
 struct Structure {
   DataBlock block;
   std::filesystem::path output;
+  bool name_too_long = false;  // its output's name: no file can have it
 };
+
+// The most bytes of a file name on Linux's file systems (NAME_MAX).
+constexpr std::size_t kMostNameBytes = 255;
 
 // The blocks that hold a structure, each with its output.
 std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
@@ -153,6 +157,11 @@ std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
                     "more than " + std::to_string(kMaxStructures) + " structures");
     }
     std::filesystem::path output = block_output(job.output, block->name);
+    // Refused on its own, before its name, which may be kilobytes long, goes into any other message.
+    if (output.filename().native().size() > kMostNameBytes) {
+      structures.push_back({std::move(*block), std::move(output), true});
+      continue;
+    }
     const auto [clash, added] = by_output.emplace(output.string(), structures.size());
     if (!added) {
       const DataBlock& first = structures[clash->second].block;
@@ -170,12 +179,22 @@ std::vector<Structure> structures_of(CifReader& cif, const BatchJob& job) {
 }
 
 // Output names within one file were checked against each other before any
-// was written; across files they can be only as they are written.
+// was written; across files, and against the inputs, they can be only as
+// they are written. Compared as places, so a folder reached through a linked
+// alias is one folder.
 void claim_output(OutputClaims& claims, const std::filesystem::path& output, const BatchJob& job) {
-  const std::optional<std::string> owner = claims.claim(output.lexically_normal().string(), job.input.string());
+  const std::string place = file_place(job.output_folder, output.filename().native());
+  const std::optional<OutputClaims::Owner> owner =
+      claims.claim(place, file_identity(output, false), job.input.string());
   if (!owner) return;
   throw Failure(FailureKind::BadValue, job.input.string(), 0,
-                "its output " + output.string() + " was written for " + *owner + " in this batch; not written again");
+                "its output " + output.string() +
+                    (owner->is_input ? " is the input " + owner->input + " of this batch; not written"
+                                     : " was written for " + owner->input + " in this batch; not written again"));
+}
+
+bool stopping(const BatchConversion& conversion) {
+  return conversion.stop != nullptr && conversion.stop->load(std::memory_order_relaxed) != 0;
 }
 
 // One structure of a file whose blocks are known, to its block's output.
@@ -189,10 +208,20 @@ void convert_structure(CifReader& cif, const BatchJob& job, const BatchConversio
   record.output = structure.output.string();
   record.notes.block = structure.block.name;
   try {
+    if (structure.name_too_long) {
+      throw Failure(FailureKind::BadValue, job.input.string(), structure.block.line,
+                    "its name makes an output name longer than the " + std::to_string(kMostNameBytes) +
+                        " bytes a file name may hold; not converted");
+    }
     const Converted converted = convert_in_memory(cif, conversion, options, record.notes);
+    // A conversion that ended as the signal came is not written either: after it, nothing is.
+    if (stopping(conversion)) throw ReadingStopped();
     claim_output(*conversion.claims, structure.output, job);
     put_outputs(job, structure.output, converted, conversion, record);
     count_converted(outcome, record.notes);
+  } catch (const ReadingStopped&) {
+    outcome.records.pop_back();  // not finished: neither converted nor failed
+    throw;
   } catch (const Failure& failure) {
     outcome.failures.emplace_back(failure.kind(), failure.file(), failure.line(),
                                   "data block " + in_quotes(structure.block.name) + ": " + failure.what());
@@ -203,7 +232,11 @@ void convert_structure(CifReader& cif, const BatchJob& job, const BatchConversio
 JobOutcome convert_every_structure(CifReader& cif, const BatchJob& job, const BatchConversion& conversion) {
   const std::vector<Structure> structures = structures_of(cif, job);
   JobOutcome outcome;
-  for (const Structure& structure : structures) convert_structure(cif, job, conversion, structure, outcome);
+  try {
+    for (const Structure& structure : structures) convert_structure(cif, job, conversion, structure, outcome);
+  } catch (const ReadingStopped&) {
+    outcome.stopped = true;  // the blocks written before it stay, counted as converted
+  }
   return outcome;
 }
 
@@ -222,7 +255,8 @@ JobOutcome convert_named_block(CifReader& cif, const BatchJob& job, const BatchC
       }
       std::filesystem::path output = block_output(job.output, block->name);
       JobOutcome outcome;
-      convert_structure(cif, job, conversion, {std::move(*block), std::move(output)}, outcome);
+      const bool name_too_long = output.filename().native().size() > kMostNameBytes;
+      convert_structure(cif, job, conversion, {std::move(*block), std::move(output), name_too_long}, outcome);
       return outcome;
     }
     if (!block->holds_cell || !block->holds_atom_sites) continue;
@@ -256,21 +290,27 @@ JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion) {
   const auto failed = [&record](const Failure& failure) {
     record.block = record.notes.block;
     record.failure = failure;
-    return JobOutcome{0, {failure}, {std::move(record)}, 0, {}, 0};
+    return JobOutcome{0, {failure}, {std::move(record)}, 0, {}, 0, false};
   };
   try {
     // Checked again here: the input listed as a file may have been replaced since by a FIFO.
     const File input = open_regular_input(job.input.string());
     LineSource source(input.get(), job.input.string());
+    source.stop_when(conversion.stop);
     CifReader cif(source);
     if (conversion.all_blocks) return convert_every_structure(cif, job, conversion);
     if (conversion.block) return convert_named_block(cif, job, conversion);
     const Converted converted = convert_in_memory(cif, conversion, conversion.options, record.notes);
+    if (stopping(conversion)) throw ReadingStopped();
     put_outputs(job, job.output, converted, conversion, record);
     record.block = record.notes.block;
     JobOutcome outcome;
     count_converted(outcome, record.notes);
     outcome.records.push_back(std::move(record));
+    return outcome;
+  } catch (const ReadingStopped&) {
+    JobOutcome outcome;
+    outcome.stopped = true;
     return outcome;
   } catch (const Failure& failure) {
     return failed(failure);

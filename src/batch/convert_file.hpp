@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct BatchConversion {
   bool p1_cif = false;               // each output's P 1 CIF beside it, to p1_cif_output()
   mode_t mode = 0666;                // of new outputs
   std::shared_ptr<OutputClaims> claims = std::make_shared<OutputClaims>();  // of the block outputs
+  // Nonzero: the batch is stopping. A conversion then stops at its next read
+  // of the input and writes nothing more.
+  const std::atomic<int>* stop = nullptr;
 };
 
 // Most structures of one file with all_blocks: their outputs are checked
@@ -55,7 +59,10 @@ inline constexpr std::size_t kMaxStructures = 10000;
 // that hold a structure. With p1_cif, each output's P 1 CIF is put beside
 // it in the same way, once the output is in place. Each diagnostic names the
 // input by `job.input`; the outcome's records say what became of each
-// structure, for the report.
+// structure, for the report. Once `conversion.stop` is set, the conversion
+// under way stops within a buffer of the input and writes nothing: the
+// outcome is `stopped`, with the blocks written before it counted as
+// converted.
 JobOutcome convert_job(const BatchJob& job, const BatchConversion& conversion);
 
 }  // namespace cif2at

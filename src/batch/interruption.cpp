@@ -18,7 +18,7 @@ void set_action(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // the conversions' reads and writes go on undisturbed
+  action.sa_flags = SA_RESTART;  // a read or write under way ends as usual; the reader then stops
   sigaction(signal, &action, nullptr);
 }
 
@@ -38,5 +38,7 @@ void catch_interruptions() {
 }
 
 int interruption_signal() { return received.load(); }
+
+const std::atomic<int>& interruption_flag() { return received; }
 
 }  // namespace cif2at

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -40,7 +41,9 @@ constexpr const char* kHelp =
     "files ending in .cif (in any case) but not .p1.cif; <name> is the file name\n"
     "without .cif.\n"
     "\n"
-    "  -j, --jobs N        convert on N threads (default: one per hardware thread)\n"
+    "  -j, --jobs N        convert on N threads (default: one per hardware thread);\n"
+    "                      at most 64, or 4 per hardware thread when more: a\n"
+    "                      larger N is capped so, with a notice\n"
     "  -c, --control FILE  read FILE as \"zelkor.dat\" for every conversion\n"
     "                      (default: an empty control file)\n"
     "  -o, --out DIR       write the outputs into DIR, each at its place below the\n"
@@ -122,8 +125,9 @@ constexpr const char* kHelp =
     "progress line, kept narrower than the terminal, is redrawn in place. Exit\n"
     "status: 0 all converted, 1 some failed, 2 nothing done (a usage error, or a\n"
     "control file, output directory or input that cannot be used), 130 or 143\n"
-    "after Ctrl-C or SIGTERM, which start no further conversion and let those\n"
-    "running finish.\n"
+    "after Ctrl-C or SIGTERM, which start no further conversion and stop those\n"
+    "running within a second, writing nothing for them; the summary then counts\n"
+    "them as stopped and the inputs not started.\n"
     "\n"
     "Not read: Cartesian coordinates; occupancies and disorder groups under\n"
     "--disorder all (every site listed is written).\n";
@@ -185,6 +189,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   conversion.all_blocks = options.all_blocks;
   add_batch_rules(conversion, options);
   conversion.mode = new_file_mode();
+  conversion.stop = &interruption_flag();
   const CollectedInputs collected = collect_inputs(options.paths);
   for (const std::string& path : collected.without_cif) {
     std::fprintf(stderr, "%s: %s: no file ending in .cif in this directory or below it%s\n", kBatchProgram,
@@ -198,6 +203,7 @@ std::optional<BatchPlan> plan(const BatchOptions& options) {
   if (options.out_dir) out_dir = *options.out_dir;
   result.jobs = plan_jobs(collected.inputs, out_dir);
   if (options.p1_cif) refuse_p1_cifs_over_inputs(collected.inputs, result.jobs);
+  conversion.claims->hold_inputs(result.jobs);
   prepare_output_directories(result.jobs);
   if (options.report) {
     check_report_path(*options.report, collected.inputs);
@@ -214,6 +220,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   std::size_t with_dropped = 0;
   std::size_t dropped = 0;
   std::size_t completed = 0;         // operator lists that a symbol's group completed
+  std::size_t stopped = 0;           // inputs whose conversion a signal stopped
   std::optional<ReportFile> report;  // put in place once the batch ends
   if (plan.report) report.emplace(*plan.report, plan.conversion.mode);
   BatchCallbacks callbacks{
@@ -227,6 +234,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
         with_dropped += outcome.with_dropped;
         dropped += outcome.dropped.total();
         completed += outcome.completed;
+        stopped += outcome.stopped ? 1 : 0;
         if (outcome.failures.empty()) return;
         failed += outcome.failures.size();
         display.clear();
@@ -258,7 +266,7 @@ int convert_all(const BatchPlan& plan, unsigned jobs, bool quiet) {
   const int signal = interruption_signal();
   if (signal != 0) {
     if (!quiet) {
-      std::fprintf(stderr, "%zu converted, %zu failed, %zu not started%s\n", converted, failed,
+      std::fprintf(stderr, "%zu converted, %zu failed, %zu stopped, %zu not started%s\n", converted, failed, stopped,
                    plan.jobs.size() - started, details.c_str());
     }
     return 128 + signal;  // as a shell reports a program ended by the signal
@@ -288,8 +296,14 @@ int main(int argc, char** argv) {
   try {
     const std::optional<BatchPlan> batch = plan(parsed.options);
     if (!batch) return 2;
-    const unsigned jobs = parsed.options.jobs != 0 ? parsed.options.jobs : std::thread::hardware_concurrency();
-    return convert_all(*batch, jobs, parsed.options.quiet);
+    const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+    std::size_t jobs = parsed.options.jobs != 0 ? parsed.options.jobs : processors;
+    if (jobs > job_cap(processors)) {
+      std::fprintf(stderr, "%s: --jobs %zu is more than the %zu threads a batch runs on here; converting on %zu\n",
+                   kBatchProgram, jobs, job_cap(processors), job_cap(processors));
+      jobs = job_cap(processors);
+    }
+    return convert_all(*batch, static_cast<unsigned>(jobs), parsed.options.quiet);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "%s\n", describe(failure, kBatchProgram).c_str());
     return 2;
@@ -297,7 +311,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: out of memory\n", kBatchProgram);
     return 2;
   } catch (const std::exception& error) {  // any other failure of the library, reported rather than aborting
-    std::fprintf(stderr, "%s: %s\n", kBatchProgram, error.what());
+    std::fprintf(stderr, "%s: %s\n", kBatchProgram, visible(error.what()).c_str());
     return 2;
   }
 }

@@ -217,8 +217,7 @@ void check_report_path(const std::string& path, const std::vector<BatchInput>& i
 
 ReportFile::ReportFile(std::filesystem::path path, mode_t mode) : path_(std::move(path)) {
   remove_stale_temporaries(path_.has_parent_path() ? path_.parent_path() : ".");
-  temporary_ = temporary_template(path_);
-  const int fd = ::mkstemp(temporary_.data());
+  const int fd = create_temporary(path_, temporary_);
   if (fd < 0) refuse_file(path_.string(), "cannot create", errno);
   if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "w")) == nullptr) {
     const int error = errno;

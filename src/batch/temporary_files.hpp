@@ -14,10 +14,17 @@
 
 namespace cif2at {
 
-// ".<output name>.<pid>.XXXXXX", a template for mkstemp(3) beside `output`.
-// Hidden, and never ending in ".cif", so that a later search of the directory
-// does not take it for an input.
-std::string temporary_template(const std::filesystem::path& output);
+// Ends the name of every temporary file. Every output's name ends in
+// kOutputEnding, so no output, however its input or block is named, can be
+// taken for a temporary file and removed.
+inline constexpr std::string_view kTemporaryMark = ".part";
+
+// Creates a temporary file beside `output`, named
+// ".<output name>.<pid>.XXXXXX.part" with random letters in place of XXXXXX
+// and kTemporaryMark as its suffix: hidden, and never ending in ".cif", so
+// that a later search of the directory does not take it for an input. Returns
+// its descriptor and sets `name` to its path, or returns -1 with errno set.
+int create_temporary(const std::filesystem::path& output, std::string& name);
 
 // The process id in the name of such a file, or nothing for any other name.
 std::optional<pid_t> temporary_writer(std::string_view file_name);

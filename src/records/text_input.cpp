@@ -53,6 +53,7 @@ void LineSource::grow() {
 }
 
 bool LineSource::fill() {
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed) != 0) throw ReadingStopped();
   if (begin_ > 0) {  // keep only the unread bytes, at the front
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     buffer_offset_ += static_cast<long long>(begin_);

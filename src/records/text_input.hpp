@@ -4,8 +4,10 @@
 // the longest line read, never with the file, and a line may not be longer
 // than kMaxLineLength.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ namespace cif2at {
 struct SourcePosition {
   long long offset = 0;  // byte offset of the line's first character
   long line = 1;         // its line number
+};
+
+// Thrown by a LineSource whose reading was stopped from outside (see
+// stop_when). No Failure: nothing is wrong with the file.
+class ReadingStopped : public std::exception {
+ public:
+  const char* what() const noexcept override { return "reading stopped"; }
 };
 
 class LineSource {
@@ -49,6 +58,12 @@ class LineSource {
   // memory speed.
   void skip_lines_without(std::string_view stops);
 
+  // From now on, each time more of the file is to be read, a nonzero `*flag`
+  // stops the reading with ReadingStopped. Asked once a buffer of the file,
+  // never a line, so a program that must stop within a moment (on a signal)
+  // can end a conversion of a file of any size at no cost to the reading.
+  void stop_when(const std::atomic<int>* flag) { stop_ = flag; }
+
   long line_number() const { return line_; }  // of the line last read; 0 before the first
   SourcePosition next_position() const;       // of the line the next read takes
   void seek(const SourcePosition& position);
@@ -70,6 +85,7 @@ class LineSource {
   std::size_t end_ = 0;          // end of the bytes read into the buffer
   long long buffer_offset_ = 0;  // file offset of buffer_[0]
   long line_ = 0;
+  const std::atomic<int>* stop_ = nullptr;  // see stop_when
 };
 
 }  // namespace cif2at

@@ -52,6 +52,21 @@ Failure empty_cif(bool created, bool arguments_given) {
   return Failure(FailureKind::EndOfFile, kCifFile, 0, message);
 }
 
+// "at.dat" may be a link on purpose, to a file kept elsewhere, and is written
+// through it. A link to one of the inputs, though, would have the first line
+// written wipe out the file being read: refused before anything is written.
+// Compared as files, so a hard link, a link to a link or a path through a
+// linked folder is caught as well.
+void refuse_output_over_input(const File& output, const File& input, const char* input_name) {
+  struct stat output_status {};
+  struct stat input_status {};
+  if (::fstat(fileno(output.get()), &output_status) != 0 || ::fstat(fileno(input.get()), &input_status) != 0) return;
+  if (output_status.st_dev != input_status.st_dev || output_status.st_ino != input_status.st_ino) return;
+  throw Failure(
+      FailureKind::FileFailure, kOutputFile, 0,
+      std::string("the same file as ") + input_name + " (through a link), which it would replace; nothing written");
+}
+
 }  // namespace
 
 void run_conversion(bool arguments_given) {
@@ -61,6 +76,8 @@ void run_conversion(bool arguments_given) {
   const File cif_file = open_regular_input(kCifFile, &cif_created);
   File out_file = open_output(kOutputFile);
   const File control_file = open_regular_input(kControlFile, &control_created);
+  refuse_output_over_input(out_file, cif_file, kCifFile);
+  refuse_output_over_input(out_file, control_file, kControlFile);
   LineSource cif(cif_file.get(), kCifFile);
   LineSource control(control_file.get(), kControlFile);
   AtDatSink out(out_file.get(), kOutputFile);

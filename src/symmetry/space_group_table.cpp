@@ -8,6 +8,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
 #include "symmetry/space_group_symbols.hpp"
 
@@ -232,11 +233,12 @@ SettingChoice setting_by_hermann_mauguin(std::string_view symbol) {
   if (!wanted.suffix.empty()) {
     const std::vector<const Setting*> picked = with_suffix(candidates, wanted.suffix);
     if (picked.empty()) {
-      if (candidates.size() == 1) return refused("names one setting, which takes no suffix ':" + wanted.suffix + "'");
+      if (candidates.size() == 1)
+        return refused("names one setting, which takes no suffix " + in_quotes(":" + wanted.suffix));
       // A wrong suffix is refused whatever the cell: the file asks for a setting that does not exist.
-      return refused(
-          how_to_choose(distinct_settings(on_standard_axes(candidates)), "has no setting ':" + wanted.suffix + "'; it ")
-              .problem);
+      return refused(how_to_choose(distinct_settings(on_standard_axes(candidates)),
+                                   "has no setting " + in_quotes(":" + wanted.suffix) + "; it ")
+                         .problem);
     }
     candidates = picked;
   }

@@ -1,5 +1,6 @@
 #include "symmetry/symmetry_operator.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "common/utf8.hpp"
 
 namespace cif2at {
 
@@ -61,7 +63,7 @@ class ExpressionReader {
         sign = text_[pos_] == '-' ? -1 : 1;
         ++pos_;
       } else if (!first) {
-        return "expected + or - before '" + std::string(text_.substr(pos_)) + "'" + where_;
+        return "expected + or - before " + in_quotes(text_.substr(pos_)) + where_;
       }
       if (pos_ == text_.size()) return "a sign with nothing after it" + where_;
       if (std::string problem = term(sign); !problem.empty()) return problem;
@@ -76,7 +78,9 @@ class ExpressionReader {
       return add_coefficient(axis, sign);
     }
     if (!is_digit(text_[pos_]) && text_[pos_] != '.') {
-      return "unexpected '" + std::string(1, text_[pos_]) + "'" + where_;
+      // The whole character, as a byte of one would show only as an escape.
+      const std::size_t length = std::max<std::size_t>(utf8_character_length(text_, pos_), 1);
+      return "unexpected " + in_quotes(text_.substr(pos_, length)) + where_;
     }
     const std::size_t begin = pos_;
     const Mantissa mantissa = scan_mantissa(text_, begin);
@@ -97,14 +101,14 @@ class ExpressionReader {
       long long value = 0;
       const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
       if (error != std::errc{} || end != number.data() + number.size() || value > kMaxCoefficient) {
-        return "the coefficient " + std::string(number) + " is too large" + where_;
+        return "the coefficient " + shortened(number) + " is too large" + where_;
       }
       return add_coefficient(axis, sign * static_cast<int>(value));
     }
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc{} || end != number.data() + number.size()) {
-      return "the number " + std::string(number) + " is out of range" + where_;
+      return "the number " + shortened(number) + " is out of range" + where_;
     }
     translation_ += sign * value;
     return {};
@@ -126,7 +130,8 @@ class ExpressionReader {
     const auto n_read = std::from_chars(numerator.data(), numerator.data() + numerator.size(), n);
     const auto d_read = std::from_chars(denominator.data(), denominator.data() + denominator.size(), d);
     if (n_read.ec != std::errc{} || d_read.ec != std::errc{}) {
-      return "the fraction " + std::string(numerator) + "/" + std::string(denominator) + " is out of range" + where_;
+      return "the fraction " + shortened(std::string(numerator) + "/" + std::string(denominator)) + " is out of range" +
+             where_;
     }
     if (d == 0) return "a fraction with the denominator 0" + where_;
     translation_ += sign * (static_cast<double>(n) / static_cast<double>(d));

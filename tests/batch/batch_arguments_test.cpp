@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ ParsedArguments parse(const std::vector<const char*>& arguments) { return parse_
 TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
   struct Case {
     std::vector<const char*> arguments;
-    unsigned jobs;
+    std::size_t jobs;
     std::optional<std::string> control;
     std::optional<std::string> out_dir;
     std::vector<std::string> paths;
@@ -24,9 +25,11 @@ TEST(BatchArguments, OptionsInBothFormsAndPathsInOrder) {
       {{"--jobs=1", "--control=z.dat", "--out=o", "a.cif"}, 1, "z.dat", "o", {"a.cif"}},
       {{"a.cif", "--jobs", "2", "b.cif"}, 2, {}, {}, {"a.cif", "b.cif"}},     // options among the paths
       {{"--jobs", "2", "--jobs", "1024", "a.cif"}, 1024, {}, {}, {"a.cif"}},  // the last one counts
-      {{"--", "--jobs", "-x.cif"}, 0, {}, {}, {"--jobs", "-x.cif"}},          // paths after --
-      {{"-", "a.cif"}, 0, {}, {}, {"-", "a.cif"}},                            // a lone dash is a name
-      {{"--out", "--odd name", "a.cif"}, 0, {}, "--odd name", {"a.cif"}},     // a value may begin with -
+      {{"--jobs", "100000", "a.cif"}, 100000, {}, {}, {"a.cif"}},             // capped only when run
+      {{"-j99999999999999999999", "a.cif"}, SIZE_MAX, {}, {}, {"a.cif"}},
+      {{"--", "--jobs", "-x.cif"}, 0, {}, {}, {"--jobs", "-x.cif"}},       // paths after --
+      {{"-", "a.cif"}, 0, {}, {}, {"-", "a.cif"}},                         // a lone dash is a name
+      {{"--out", "--odd name", "a.cif"}, 0, {}, "--odd name", {"a.cif"}},  // a value may begin with -
       {{"-j", "4", "-c", "z.dat", "-o", "o", "a.cif"}, 4, "z.dat", "o", {"a.cif"}},
       {{"-j4", "-cz.dat", "-oo", "a.cif"}, 4, "z.dat", "o", {"a.cif"}},
       {{"-o", "-j", "a.cif"}, 0, {}, "-j", {"a.cif"}},
@@ -76,18 +79,16 @@ TEST(BatchArguments, UsageErrors) {
            "--",
        },
        "no PATH given"},
-      {{"--jobs", "0", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '0'"},
-      {{"--jobs", "1025", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '1025'"},
-      {{"--jobs=-1", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '-1'"},
-      {{"--jobs", "2x", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not '2x'"},
-      {{"--jobs", " 2", "a.cif"}, "--jobs takes a whole number from 1 to 1024, not ' 2'"},
-      {{"--jobs", "99999999999999999999", "a.cif"},
-       "--jobs takes a whole number from 1 to 1024, not '99999999999999999999'"},
+      {{"--jobs", "0", "a.cif"}, "--jobs takes a whole number of 1 or more, not '0'"},
+      {{"--jobs=-1", "a.cif"}, "--jobs takes a whole number of 1 or more, not '-1'"},
+      {{"--jobs", "2x", "a.cif"}, "--jobs takes a whole number of 1 or more, not '2x'"},
+      {{"--jobs", " 2", "a.cif"}, "--jobs takes a whole number of 1 or more, not ' 2'"},
+      {{"--jobs", "+2", "a.cif"}, "--jobs takes a whole number of 1 or more, not '+2'"},
       {{"a.cif", "--jobs"}, "option '--jobs' needs a value"},
       {{"--out=", "a.cif"}, "option '--out' needs a value"},
       {{"a.cif", "--control"}, "option '--control' needs a value"},
       {{"a.cif", "-j"}, "option '-j' needs a value"},
-      {{"-j0", "a.cif"}, "-j takes a whole number from 1 to 1024, not '0'"},
+      {{"-j0", "a.cif"}, "-j takes a whole number of 1 or more, not '0'"},
       {{"-x", "a.cif"}, "unknown option '-x'"},
       {{"-qh", "a.cif"}, "unknown option '-qh'"},  // short options are not run together
       {{"--quiet=yes", "a.cif"}, "option '--quiet' takes no value"},

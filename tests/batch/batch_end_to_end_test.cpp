@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "batch/batch_arguments.hpp"
 #include "test_support.hpp"
 
 namespace cif2at {
@@ -396,14 +399,55 @@ TEST(BatchEndToEnd, RefusedBeforeAnyWork) {
   }
 }
 
+TEST(BatchEndToEnd, OutputsAndInputsAreComparedAsFilesThroughLinks) {
+  const std::string good = fixture("zns_example.cif");
+  struct Case {
+    const char* name;
+    std::string links;  // shell commands run first
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"an input that links to the file an output would replace", "ln -s ../b/x.at.dat a/y.cif", "a/y.cif b/x.cif",
+       "cif2at-batch: b/x.at.dat: is an input, and would be replaced by the output of b/x.cif\n"},
+      {"one folder through a linked alias", "ln -s b alias", "b/x.cif alias/x.cif",
+       "cif2at-batch: alias/x.at.dat: would be written for both b/x.cif and alias/x.cif\n"},
+      {"an output directory through a linked alias", "ln -s b alias", "--out alias b/x.at.dat b/x.cif",
+       "cif2at-batch: alias/x.at.dat: is an input, and would be replaced by the output of b/x.cif\n"},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    dir.write({{"a/keep", ""}, {"b/x.cif", good}, {"b/x.at.dat", good}});
+    const RunResult run = dir.run_program(CIF2AT_BATCH_BINARY, c.arguments, c.links);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(testing::read_file(dir.path() / "b/x.at.dat"), good) << c.name;
+  }
+}
+
+TEST(BatchEndToEnd, MoreJobsThanTheCapAreCappedWithANotice) {
+  const std::size_t cap = job_cap(std::max(std::thread::hardware_concurrency(), 1u));
+  const std::string notice = "cif2at-batch: --jobs 100000 is more than the " + std::to_string(cap) +
+                             " threads a batch runs on here; converting on " + std::to_string(cap) + "\n";
+  const WorkDir dir;
+  for (int i = 0; i < 100; ++i) dir.write("in/s" + std::to_string(i) + ".cif", fixture("zns_example.cif"));
+  RunResult run = run_batch(dir, "--jobs 100000 in");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, notice + "100 converted, 0 failed\n");
+  run = run_batch(dir, "--quiet -j" + std::to_string(cap) + " in");  // the cap itself is taken as it is
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(job_cap(1), 64u);
+  EXPECT_EQ(job_cap(32), 128u);
+}
+
 TEST(BatchEndToEnd, UsageErrorsPrintTheShortUsage) {
   struct Case {
     std::string arguments;
     std::string error;
   } cases[] = {
       {"", "no PATH given"},
-      {"--jobs 0 in", "--jobs takes a whole number from 1 to 1024, not '0'"},
-      {"--jobs=two in", "--jobs takes a whole number from 1 to 1024, not 'two'"},
+      {"--jobs 0 in", "--jobs takes a whole number of 1 or more, not '0'"},
+      {"--jobs=two in", "--jobs takes a whole number of 1 or more, not 'two'"},
       {"in --out", "option '--out' needs a value"},
       {"--verbose in", "unknown option '--verbose'"},
   };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,7 +270,24 @@ int wait_at_most_a_minute(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(BatchFaults, ASignalLetsTheRunningConversionsFinishAndStartsNoOther) {
+// The summary after a signal: "N converted, M failed, S stopped, K not started".
+struct Summary {
+  std::size_t converted = 0, failed = 0, stopped = 0, not_started = 0;
+};
+
+std::optional<Summary> summary_of(const std::string& text) {
+  Summary s;
+  const int read = std::sscanf(text.c_str(), "%zu converted, %zu failed, %zu stopped, %zu not started\n", &s.converted,
+                               &s.failed, &s.stopped, &s.not_started);
+  if (read != 4 || text != std::to_string(s.converted) + " converted, " + std::to_string(s.failed) + " failed, " +
+                               std::to_string(s.stopped) + " stopped, " + std::to_string(s.not_started) +
+                               " not started\n") {
+    return std::nullopt;
+  }
+  return s;
+}
+
+TEST(BatchFaults, ASignalStopsTheRunningConversionsAndStartsNoOther) {
   // Each input begins with a text field of 8 MB of zeros (in no space on the
   // disk), so that a conversion takes a few milliseconds.
   constexpr int kInputs = 200;
@@ -304,15 +322,13 @@ TEST(BatchFaults, ASignalLetsTheRunningConversionsFinishAndStartsNoOther) {
     ::kill(batch, signal);
     EXPECT_EQ(wait_at_most_a_minute(batch), 128 + signal) << signal;
 
-    std::size_t converted = 0, failed = 0, not_started = 0;
     const std::string text = testing::read_file(err);
-    ASSERT_EQ(
-        std::sscanf(text.c_str(), "%zu converted, %zu failed, %zu not started\n", &converted, &failed, &not_started), 3)
-        << text;
-    EXPECT_EQ(text,
-              std::to_string(converted) + " converted, 0 failed, " + std::to_string(not_started) + " not started\n");
-    EXPECT_EQ(converted + not_started, static_cast<std::size_t>(kInputs)) << text;
-    EXPECT_GT(not_started, 0u) << text;
+    const std::optional<Summary> summary = summary_of(text);
+    ASSERT_TRUE(summary) << text;
+    EXPECT_EQ(summary->failed, 0u) << text;
+    EXPECT_LE(summary->stopped, 2u) << text;  // at most one a thread
+    EXPECT_EQ(summary->converted + summary->stopped + summary->not_started, static_cast<std::size_t>(kInputs)) << text;
+    EXPECT_GT(summary->not_started, 0u) << text;
     std::size_t new_outputs = 0, older_outputs = 0;
     for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
       const std::string name = entry.path().filename().string();
@@ -321,9 +337,66 @@ TEST(BatchFaults, ASignalLetsTheRunningConversionsFinishAndStartsNoOther) {
       if (output == expected) ++new_outputs;
       if (output == older) ++older_outputs;
     }
-    EXPECT_EQ(new_outputs, converted);
-    EXPECT_EQ(older_outputs, replacing ? not_started : 0);
+    EXPECT_EQ(new_outputs, summary->converted);
+    EXPECT_EQ(older_outputs, replacing ? summary->not_started + summary->stopped : 0);
   }
+}
+
+// Appends to `path` as fast as it can in a child process, until it is killed
+// or the file holds `most` bytes: blocks of one item each, which a search of
+// every block reads as they come, well below the speed of the appending.
+pid_t keep_appending(const fs::path& path, std::size_t most) {
+  std::string chunk;
+  for (int i = 0; chunk.size() < (1u << 20); ++i) chunk += "data_b" + std::to_string(i) + "\n_x 1\n";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    for (std::size_t size = 0; fd >= 0 && size < most; size += chunk.size()) {
+      if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+    }
+    ::_exit(0);
+  }
+  return child;
+}
+
+TEST(BatchFaults, ASignalStopsTheReadingOfAnInputThatKeepsGrowing) {
+  const WorkDir dir;
+  dir.write("older.at.dat", "an older output\n");
+  dir.write("growing.cif", "");
+  const fs::path input = dir.path() / "growing.cif";
+  const pid_t writer = keep_appending(input, std::size_t{512} << 20);
+  while (fs::file_size(input) < (32u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const fs::path err = dir.path().parent_path() / "batch-stderr";
+  const pid_t batch = start_batch(dir.path(), {"--all-blocks", "growing.cif"}, err);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  ASSERT_EQ(::waitpid(batch, &status, WNOHANG), 0) << "the batch ended before the signal: " << testing::read_file(err);
+  ::kill(batch, SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  const int exit_status = wait_at_most_a_minute(batch);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(exit_status, 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_EQ(testing::read_file(err), "0 converted, 0 failed, 1 stopped, 0 not started\n");
+  fs::remove(input);
+  EXPECT_EQ(files_below(dir.path()), (Files{{"older.at.dat", "an older output\n"}}));
+}
+
+TEST(BatchFaults, AnOutputNamedLikeATemporaryFileIsKeptByALaterRun) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string name = ".y.at.dat." + std::to_string(gone);
+  const WorkDir dir;
+  dir.write("d/" + name + ".cif", fixture("zns_example.cif"));
+  dir.write("d/other.cif", fixture("zns_example.cif"));
+  EXPECT_EQ(run_batch(dir, "-q d/" + name + ".cif").status, 0);
+  ASSERT_TRUE(fs::exists(dir.path() / "d" / (name + ".at.dat")));
+  // A later run in that folder, for another input, clears it of the temporary files of batches killed.
+  EXPECT_EQ(run_batch(dir, "-q d/other.cif").status, 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "d" / (name + ".at.dat")));
 }
 
 TEST(BatchFaults, TemporaryFilesOfKilledBatchesAreRemovedByTheNextOne) {
@@ -338,13 +411,16 @@ TEST(BatchFaults, TemporaryFilesOfKilledBatchesAreRemovedByTheNextOne) {
     const std::string at = std::string(out) + "/";
     const Files kept = {
         {"in/a.cif", good},
-        {at + ".a.at.dat." + alive + ".Xy12Zq", "a batch still running writes this\n"},
-        {at + ".a.at.dat.Xy12Zq", "a name without the writer's process\n"},
-        {at + "notes." + dead + ".Xy12Zq", "not a temporary output\n"},
+        {at + ".a.at.dat." + alive + ".Xy12Zq.part", "a batch still running writes this\n"},
+        {at + ".a.at.dat.Xy12Zq.part", "a name without the writer's process\n"},
+        {at + "notes." + dead + ".Xy12Zq.part", "not a temporary output\n"},
+        {at + ".a.at.dat." + dead + ".Xy12Zq", "no mark: an output, of an input named so\n"},
+        {at + ".a.at.dat." + dead + ".at.dat", "an output of an input named .a.at.dat.<pid>.cif\n"},
+        {at + ".a.at.dat." + dead + ".Xy.2Z.part", "no letters of mkstemps\n"},
     };
     const Files stale = {
-        {at + ".a.at.dat." + dead + ".Xy12Zq", "part of an output\n"},
-        {at + ".other.at.dat." + dead + ".abc123", "part of another output\n"},
+        {at + ".a.at.dat." + dead + ".Xy12Zq.part", "part of an output\n"},
+        {at + ".other.at.dat." + dead + ".abc123.part", "part of another output\n"},
     };
     const WorkDir dir;
     dir.write(kept);

@@ -18,8 +18,9 @@ using std::chrono::milliseconds;
 // Jobs that finish out of order: the early ones take longest.
 JobOutcome slow_early_job(std::size_t job, std::size_t count) {
   std::this_thread::sleep_for(std::chrono::microseconds(200 * (count - job)));
-  if (job % 3 == 1) return {0, {Failure(FailureKind::BadValue, "job" + std::to_string(job), 0, "fails")}, {}, 0, {}, 0};
-  return {1, {}, {}, 0, {}, 0};
+  if (job % 3 == 1)
+    return {0, {Failure(FailureKind::BadValue, "job" + std::to_string(job), 0, "fails")}, {}, 0, {}, 0, false};
+  return {1, {}, {}, 0, {}, 0, false};
 }
 
 TEST(BatchRunner, ReportsEveryJobOnceInOrderWhateverTheThreads) {

@@ -321,6 +321,80 @@ TEST(Blocks, ABlockWhoseOutputAnotherFileWroteIsRefused) {
   EXPECT_NE(run.files["x.y.z.at.dat"].find("Na1"), std::string::npos);
 }
 
+TEST(Blocks, ABlockOutputThatIsAnInputOrReachedThroughALinkedFolderIsRefused) {
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
+  const std::string x = "data_y.z\n" + structure + "Na1 0 0 0\n";
+  const std::string xy = "data_z\n" + structure + "Cl1 0 0 0\n";
+  struct Case {
+    const char* name;
+    Files inputs;
+    std::string before;  // shell commands run first
+    std::string arguments;
+    std::string err;
+    std::vector<std::string> outputs;  // the files written
+  } cases[] = {
+      {"an input named on the command line",
+       {{"x.cif", x}, {"x.y.z.at.dat", xy}},
+       "",
+       "--all-blocks --jobs 1 x.y.z.at.dat x.cif",
+       "cif2at-batch: x.cif: data block 'y.z': its output x.y.z.at.dat is the input x.y.z.at.dat of this batch; "
+       "not written\n1 converted, 1 failed\n",
+       {"x.y.z.at.dat.z.at.dat"}},
+      {"the file an input links to",
+       {{"kept/x.cif", x}, {"kept/x.y.z.at.dat", xy}},
+       "mkdir in && ln -s ../kept/x.y.z.at.dat in/copy.cif",
+       "--all-blocks --jobs 1 in/copy.cif kept/x.cif",
+       "cif2at-batch: kept/x.cif: data block 'y.z': its output kept/x.y.z.at.dat is the input in/copy.cif of this "
+       "batch; not written\n1 converted, 1 failed\n",
+       {"in/copy.z.at.dat"}},
+      {"one folder through a linked alias",
+       {{"d/x.cif", x}, {"d/x.y.cif", xy}},
+       "ln -s d alias",
+       "--all-blocks --jobs 1 d/x.cif alias/x.y.cif",
+       "cif2at-batch: alias/x.y.cif: data block 'z': its output alias/x.y.z.at.dat was written for d/x.cif in this "
+       "batch; not written again\n1 converted, 1 failed\n",
+       {"d/x.y.z.at.dat"}},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    for (const auto& [name, text] : c.inputs) dir.write(name, text);
+    const RunResult run = dir.run_program(CIF2AT_BATCH_BINARY, c.arguments, c.before);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    for (const auto& [name, text] : c.inputs) EXPECT_EQ(testing::read_file(dir.path() / name), text) << c.name;
+    for (const std::string& output : c.outputs) {
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / output)) << c.name << ": " << output;
+    }
+  }
+}
+
+TEST(Blocks, ABlockNameTooLongForAFileNameIsRefusedAloneAndQuotedCut) {
+  const std::string structure =
+      "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"
+      "_cell_angle_gamma 90\nloop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "Na1 0 0 0\n";
+  const std::string name(10'000, 'B');
+  const Files inputs = {{"x.cif", "data_" + name + "\n" + structure + "data_short\n" + structure}};
+  BatchRun run = run_batch(inputs, "--all-blocks x.cif");
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err, "cif2at-batch: x.cif:1: data block '" + name.substr(0, 40) +
+                                "...': its name makes an output name longer than the 255 bytes a file name may hold; "
+                                "not converted\n1 converted, 1 failed\n");
+  EXPECT_TRUE(run.files.contains("x.short.at.dat"));
+}
+
+TEST(Blocks, FileNamesInDiagnosticsShowControlsAndStrayBytesEscaped) {
+  // A Latin-1 e acute, the 8-bit CSI in UTF-8, and an e acute in UTF-8, which stays.
+  BatchRun run = run_batch({{"a\xE9\xC2\x9B"
+                             "2J\xC3\xA9.cif",
+                             "data_x\n"}},
+                           "*.cif");
+  EXPECT_EQ(run.result.err,
+            "cif2at-batch: a\\xE9\\xC2\\x9B2J\xC3\xA9.cif: no _cell_length_a found\n0 converted, 1 failed\n");
+}
+
 TEST(Blocks, TwoBlocksWithOneOutputRefuseTheirFileBeforeAnyOfItIsWritten) {
   const std::string structure =
       "_cell_length_a 4 _cell_length_b 4 _cell_length_c 4 _cell_angle_alpha 90 _cell_angle_beta 90\n"

@@ -150,6 +150,56 @@ TEST(FileFaults, SpecialFilesAreRefusedAtOnceOrWrittenAsDevices) {
   EXPECT_EQ(run.files, (Files{{"atom.cif", cif}, {"zelkor.dat", ""}}));
 }
 
+TEST(FileFaults, AnAtDatThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  const std::string cif = fixture("zns_example.cif");
+  const std::string control = "    1 1.00 1.00 1.00\n";
+  const auto symlink = [](const char* target) {
+    return [=](const WorkDir& dir) { fs::create_symlink(target, dir.path() / "at.dat"); };
+  };
+  const std::string refused = ", which it would replace; nothing written\n";
+  struct Case {
+    const char* name;
+    std::function<void(const WorkDir&)> link;
+    std::string err;
+  } cases[] = {
+      {"a link to atom.cif", symlink("atom.cif"),
+       "cif2at: at.dat: the same file as atom.cif (through a link)" + refused},
+      {"a link to zelkor.dat", symlink("zelkor.dat"),
+       "cif2at: at.dat: the same file as zelkor.dat (through a link)" + refused},
+      {"a link to a link to atom.cif through a linked folder",
+       [](const WorkDir& dir) {
+         fs::create_directory_symlink(".", dir.path() / "here");
+         fs::create_symlink("here/atom.cif", dir.path() / "cif");
+         fs::create_symlink("cif", dir.path() / "at.dat");
+       },
+       "cif2at: at.dat: the same file as atom.cif (through a link)" + refused},
+      {"a hard link to atom.cif",
+       [](const WorkDir& dir) { fs::create_hard_link(dir.path() / "atom.cif", dir.path() / "at.dat"); },
+       "cif2at: at.dat: the same file as atom.cif (through a link)" + refused},
+  };
+  for (const Case& c : cases) {
+    const WorkDir dir;
+    dir.write("atom.cif", cif);
+    dir.write("zelkor.dat", control);
+    c.link(dir);
+    const RunResult run = dir.run();
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(testing::read_file(dir.path() / "atom.cif"), cif) << c.name;
+    EXPECT_EQ(testing::read_file(dir.path() / "zelkor.dat"), control) << c.name;
+  }
+  // A link to another file is written through, as a user may keep at.dat elsewhere on purpose.
+  const WorkDir dir;
+  dir.write("atom.cif", cif);
+  dir.write("kept/structure.dat", kOldOutput);
+  fs::create_symlink("kept/structure.dat", dir.path() / "at.dat");
+  const RunResult run = dir.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "at.dat"));
+  EXPECT_EQ(testing::read_file(dir.path() / "kept/structure.dat"), fixture("expected/zns_example.at.dat"));
+}
+
 TEST(FileFaults, ClosedStandardDescriptorsAreNeverGivenToFiles) {
   // Atom.cif is opened first, at.dat second: with 0 and 2 closed, at.dat would get 2.
   const std::string fails_after_the_cell =

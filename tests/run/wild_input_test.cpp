@@ -202,7 +202,7 @@ TEST(WildInput, LabelsKeepWholeUtf8CharactersAndRefuseControlCharacters) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(WildInput, Latin1BytesAreKeptAsTheyAre) {
+TEST(WildInput, Latin1BytesAreKeptAsTheyAreAndEscapedInDiagnostics) {
   const std::string label_only = "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n";
   const Case cases[] = {
       {"in a label with a type symbol", kCell + kLoop + "Zn\xE9 Zn 0.125 0.25 0\n", "", 0, "",
@@ -215,7 +215,14 @@ TEST(WildInput, Latin1BytesAreKeptAsTheyAre) {
        kCellLine + "   1    0.12500   0.25000   0.00000    Zn\xE9"
                    "1 Zn  \n\n    1    1    1\n"},
       {"in a coordinate", kCell + kLoop + "Zn1 Zn 0.125\xB0 0.25 0\n", "", 1,
-       "cif2at: atom.cif:5: atom 'Zn1': _atom_site_fract_x: expected a number, found '0.125\xB0'\n", kCellLine},
+       "cif2at: atom.cif:5: atom 'Zn1': _atom_site_fract_x: expected a number, found '0.125\\xB0'\n", kCellLine},
+      // The 8-bit CSI in UTF-8 (U+009B), which a terminal takes for ESC [, shown in both its bytes.
+      {"a C1 control in a coordinate",
+       kCell + kLoop +
+           "Zn1 Zn 0.125\xC2\x9B"
+           "2J 0.25 0\n",
+       "", 1, "cif2at: atom.cif:5: atom 'Zn1': _atom_site_fract_x: expected a number, found '0.125\\xC2\\x9B2J'\n",
+       kCellLine},
   };
   for (const Case& c : cases) check(c);
 }

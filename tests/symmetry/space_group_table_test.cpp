@@ -126,6 +126,14 @@ TEST(SpaceGroupTable, ASymbolOfSeveralSettingsNeedsTheSuffixOfOne) {
   }
 }
 
+TEST(SpaceGroupTable, ALongSuffixIsQuotedCut) {
+  const std::string suffix(10'000, 'q');
+  EXPECT_EQ(setting_by_hermann_mauguin("F m -3 m :" + suffix).problem,
+            "names one setting, which takes no suffix ':" + suffix.substr(0, 39) + "...'");
+  EXPECT_EQ(setting_by_hermann_mauguin("F d -3 m :" + suffix).problem.substr(0, 64),
+            "has no setting ':" + suffix.substr(0, 39) + "...'; it");
+}
+
 TEST(SpaceGroupTable, FindsASettingByItsHallSymbol) {
   EXPECT_EQ(setting_by_hall_symbol("-F 4 2 3").setting, kFm3m);
   EXPECT_EQ(setting_by_hall_symbol("-p 2YBC").setting, kP21c);

@@ -69,6 +69,22 @@ TEST(SymmetryOperator, RefusesAnythingElseSayingWhy) {
   }
 }
 
+TEST(SymmetryOperator, QuotesWholeCharactersAndCutsLongTexts) {
+  // A minus sign (U+2212) is quoted as the character, never as its first byte.
+  EXPECT_EQ(parse_operator("x,y,\xE2\x88\x92z").problem, "unexpected '\xE2\x88\x92' in the third expression");
+  const std::string many(10'000, '7');
+  EXPECT_EQ(parse_operator("x" + many + ",y,z").problem,
+            "expected + or - before '" + many.substr(0, 40) + "...' in the first expression");
+  EXPECT_EQ(parse_operator("x,y,z+" + many).problem,
+            "the number " + many.substr(0, 40) + "... is out of range in the third expression");
+  EXPECT_EQ(parse_operator("x,y," + many + "z").problem,
+            "the coefficient " + many.substr(0, 40) + "... is too large in the third expression");
+  EXPECT_EQ(parse_operator("x,y,z+1/" + many).problem,
+            "the fraction 1/" + many.substr(0, 38) + "... is out of range in the third expression");
+  const std::string diagnostic = testing::diagnostic_of([&] { read_operator("x" + many + ",y,z", "a.cif", 3); });
+  EXPECT_LT(diagnostic.size(), 200u) << diagnostic;
+}
+
 TEST(SymmetryOperator, ARefusalNamesTheOperatorAndItsLine) {
   EXPECT_EQ(testing::diagnostic_of([] { read_operator("x, y", "nacl.cif", 17); }),
             "cif2at: nacl.cif:17: symmetry operator 'x, y': expected three expressions separated by commas, "
