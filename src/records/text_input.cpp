@@ -37,17 +37,26 @@ constexpr std::size_t kLineLimit = kMaxLineLength;
 // stops early does not search the rest of the buffer.
 constexpr std::size_t kSearchAhead = 1024;
 
+// A batch reads thousands of files on each thread: a source takes the buffer
+// that the last one on its thread left, instead of allocating its own.
+thread_local std::unique_ptr<char[]> spare_buffer;
+
 }  // namespace
 
 LineSource::LineSource(std::FILE* file, std::string name)
     : file_(file),
       name_(std::move(name)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      buffer_(spare_buffer ? std::move(spare_buffer) : std::make_unique_for_overwrite<char[]>(kBufferSize)),
       capacity_(kBufferSize) {
   // The source buffers for itself, so a file's reads go straight into its
   // buffer. A stream in memory has no file descriptor and keeps its buffer:
   // unbuffered, it would be read byte by byte.
   if (fileno(file_) >= 0) std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+LineSource::~LineSource() {
+  // One grown for a long line is let go: memory does not stay at the longest line read.
+  if (capacity_ == kBufferSize && !spare_buffer) spare_buffer = std::move(buffer_);
 }
 
 void LineSource::grow() {

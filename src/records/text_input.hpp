@@ -23,6 +23,9 @@ class LineSource {
  public:
   // Borrows `file`, which stays open; `name` is the file's name in diagnostics.
   LineSource(std::FILE* file, std::string name);
+  ~LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
 
   const std::string& name() const { return name_; }
 
