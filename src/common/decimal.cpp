@@ -30,18 +30,19 @@ constexpr std::size_t kMaxQuickExponentDigits = 4;
 }  // namespace
 
 Mantissa scan_mantissa(std::string_view text, std::size_t begin) {
-  Mantissa mantissa;
-  std::size_t i = add_digits(text, begin, mantissa.digits);
-  mantissa.digit_count = i - begin;
-  if (i < text.size() && text[i] == '.') {
-    mantissa.has_point = true;
+  // Gathered in locals: the text's characters might alias the result's
+  // members, and the compiler stored those at every digit.
+  std::uint64_t digits = 0;
+  std::size_t i = add_digits(text, begin, digits);
+  const std::size_t whole_digits = i - begin;
+  const bool has_point = i < text.size() && text[i] == '.';
+  std::size_t fraction_digits = 0;
+  if (has_point) {
     const std::size_t fraction = i + 1;
-    i = add_digits(text, fraction, mantissa.digits);
-    mantissa.fraction_digits = i - fraction;
-    mantissa.digit_count += mantissa.fraction_digits;
+    i = add_digits(text, fraction, digits);
+    fraction_digits = i - fraction;
   }
-  mantissa.end = i;
-  return mantissa;
+  return {i, whole_digits + fraction_digits, fraction_digits, has_point, digits};
 }
 
 // from_chars took about a tenth of a conversion. When the digits make a whole
