@@ -102,6 +102,14 @@ bool CifReader::next_line() {
   return true;
 }
 
+// Most tokens are unquoted values: once the 16-byte step made this too large
+// for the compiler to put into next() by itself, the call cost 1.3% of a batch.
+[[gnu::always_inline]] inline std::string_view CifReader::unquoted() {
+  const std::size_t begin = pos_;
+  pos_ = after_nonblanks(line_, begin);
+  return line_.substr(begin, pos_ - begin);
+}
+
 CifToken CifReader::next() {
   if (put_back_) {
     put_back_ = false;
@@ -158,12 +166,6 @@ std::string_view CifReader::quoted(char quote) {
   }
   pos_ = line_.size();  // still open at the line end: it ends there
   return line_.substr(begin);
-}
-
-std::string_view CifReader::unquoted() {
-  const std::size_t begin = pos_;
-  pos_ = after_nonblanks(line_, begin);
-  return line_.substr(begin, pos_ - begin);
 }
 
 CifToken CifReader::next_cif2(char first) {
