@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,25 @@ void rename_into_place(const std::filesystem::path& output, const std::string& t
   if (std::rename(temporary.c_str(), name.c_str()) != 0) give_up("cannot rename into place");
 }
 
+// Links the unnamed file `fd` under `name`. Linking the descriptor itself
+// spares the kernel the walk of /proc/self/fd/N, a few microseconds a file;
+// kernels before 6.10 allow that only with CAP_DAC_READ_SEARCH, and refuse
+// it otherwise (ENOENT, or EPERM or EINVAL from some file systems), while
+// the path through /proc works: once that has served, it is taken at once.
+int link_unnamed(int fd, const std::filesystem::path& name) {
+  static std::atomic<bool> descriptor_refused{false};
+  const bool try_descriptor = !descriptor_refused.load(std::memory_order_relaxed);
+  if (try_descriptor) {
+    if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return -1;
+  if (try_descriptor) descriptor_refused.store(true, std::memory_order_relaxed);
+  return 0;
+}
+
 // A new output is written to a file without a name in its directory and
 // linked under its name once whole: one directory entry made and none renamed
 // or removed, where most of a batch's time in the kernel goes. Returns false,
@@ -95,9 +115,7 @@ bool link_new_file(const std::filesystem::path& output, const std::string& text)
   const std::filesystem::path directory = output.has_parent_path() ? output.parent_path() : ".";
   const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  char self[32];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  const bool linked = write_all(fd, text) && ::linkat(AT_FDCWD, self, AT_FDCWD, output.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const bool linked = write_all(fd, text) && link_unnamed(fd, output) == 0;
   // Closing an unnamed file frees it. The kernel may report a failed write only
   // now; the output is then taken back, as no older one stood under its name.
   if (::close(fd) != 0 && linked) {

@@ -15,12 +15,18 @@ std::optional<float> parse_cif_number(std::string_view text) {
   if (mantissa.digit_count == 0) return std::nullopt;
   i = mantissa.end;
 
+  long exponent = 0;
+  bool quick = true;  // the value may be found from the mantissa's digits
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
+    const bool exponent_negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t exponent = i;
+    const std::size_t exponent_begin = i;
     i = skip_digits(text, i);
-    if (i == exponent) return std::nullopt;
+    if (i == exponent_begin) return std::nullopt;
+    quick = i - exponent_begin <= 4;  // longer ones are left to nearest_float
+    for (std::size_t k = exponent_begin; quick && k < i; ++k) exponent = exponent * 10 + (text[k] - '0');
+    if (exponent_negative) exponent = -exponent;
   }
   const std::size_t number_end = i;
 
@@ -32,7 +38,8 @@ std::optional<float> parse_cif_number(std::string_view text) {
   }
   if (i != text.size()) return std::nullopt;
 
-  const auto value = nearest_float(text.substr(number_begin, number_end - number_begin));
+  std::optional<float> value = quick ? nearest_float_quickly(mantissa, exponent) : std::nullopt;
+  if (!value) value = nearest_float(text.substr(number_begin, number_end - number_begin));
   if (!value) return std::nullopt;
   return negative ? -*value : *value;
 }

@@ -1,6 +1,11 @@
 #include "cif/cif_reader.hpp"
 
+#include <bit>
 #include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "cif2at/failure.hpp"
 #include "common/ascii.hpp"
@@ -31,7 +36,22 @@ std::size_t after_blanks(std::string_view line, std::size_t pos) {
   return pos;
 }
 
+// Telling a value's bytes from blanks one by one was the tokenizer's largest
+// cost. Where the line holds 16 more bytes they are classified at once (a bit
+// for each blank) and the value ends at the lowest bit; the last few bytes of
+// a line go one by one. Blanks are left to the loop above: mostly one stands
+// between two values, and sixteen bytes at a time cost more instructions there.
 std::size_t after_nonblanks(std::string_view line, std::size_t pos) {
+#ifdef __SSE2__
+  for (; pos + 16 <= line.size(); pos += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));
+    const __m128i blanks =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    if (const auto ends = static_cast<unsigned>(_mm_movemask_epi8(blanks)); ends != 0) {
+      return pos + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+  }
+#endif
   while (pos < line.size() && !is_blank(line[pos])) ++pos;
   return pos;
 }
@@ -80,6 +100,14 @@ bool CifReader::next_line() {
   resume_column_ = 0;
   have_line_ = true;
   return true;
+}
+
+// Most tokens are unquoted values: once the 16-byte step made this too large
+// for the compiler to put into next() by itself, the call cost 1.3% of a batch.
+[[gnu::always_inline]] inline std::string_view CifReader::unquoted() {
+  const std::size_t begin = pos_;
+  pos_ = after_nonblanks(line_, begin);
+  return line_.substr(begin, pos_ - begin);
 }
 
 CifToken CifReader::next() {
@@ -138,12 +166,6 @@ std::string_view CifReader::quoted(char quote) {
   }
   pos_ = line_.size();  // still open at the line end: it ends there
   return line_.substr(begin);
-}
-
-std::string_view CifReader::unquoted() {
-  const std::size_t begin = pos_;
-  pos_ = after_nonblanks(line_, begin);
-  return line_.substr(begin, pos_ - begin);
 }
 
 CifToken CifReader::next_cif2(char first) {

@@ -52,8 +52,10 @@ File open_regular_input(const std::string& name, bool* created) {
   // A directory keeps the system's own words, as reading it would give them.
   if (S_ISDIR(status.st_mode)) refuse("cannot read", EISDIR);
   if (!S_ISREG(status.st_mode)) refuse(std::string("not a regular file but ") + file_type_name(status.st_mode), 0);
-  // Reads of a regular file never block anyway; the flag is cleared so that they behave as usual.
-  if (::fcntl(fd, F_SETFL, 0) != 0) refuse("cannot open", errno);
+  // O_NONBLOCK is left set, as clearing it cost a system call a file: reads of
+  // a regular file do not wait whatever it says, save under the mandatory
+  // locks that Linux dropped in 5.15, and a read refused there is reported
+  // as a failed read, never taken for the end of the file.
   std::FILE* file = ::fdopen(fd, "r");
   if (file == nullptr) refuse("cannot open", errno);
   return File(file);

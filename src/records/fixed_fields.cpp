@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,19 +37,25 @@ BinaryFloat decompose(float value) {
 
 constexpr int kLargestExponent = 104;  // of a finite float; 105 is an infinity or a NaN
 
-// value * 10^decimals rounded to the nearest integer, ties to even, for a
-// value below 2^32 and decimals up to 9: the product stays below 2^64 and
-// the division by a power of two is exact in integers.
-std::uint64_t scaled_and_rounded(const BinaryFloat& value, int decimals) {
-  const std::uint64_t scaled = std::uint64_t{value.mantissa} * kPowersOfTen[static_cast<std::size_t>(decimals)];
-  if (value.exponent >= 0) return scaled << value.exponent;
-  const int shift = -value.exponent;
-  if (shift >= 64) return 0;  // scaled < 2^54, well below half of 2^shift
-  const std::uint64_t quotient = scaled >> shift;
-  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const bool round_up = remainder > half || (remainder == half && (quotient & 1) != 0);
-  return quotient + (round_up ? 1 : 0);
+// The powers of ten up to 10^9 as doubles: each is 5^d (below 2^21) times 2^d.
+constexpr std::array<double, kMaxFastDecimals + 1> kExactPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                        1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The rounding below needs each double operation rounded to double, not to
+// a wider format.
+static_assert(FLT_EVAL_METHOD == 0);
+
+// |value| * 10^decimals rounded to the nearest integer, ties to even, for a
+// value below 2^32 and decimals up to 9. The product of a mantissa below
+// 2^24 and 5^decimals, below 2^21, needs at most 45 bits, so the double
+// product is exact; below 2^52, adding 2^52 leaves no bits for a fraction,
+// so the sum is rounded once to the nearest integer, ties to even, as the
+// processor rounds by default, and taking 2^52 away again is exact. From 2^52
+// on, the product is a whole number already.
+std::uint64_t scaled_and_rounded(float value, int decimals) {
+  constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+  const double scaled = std::fabs(static_cast<double>(value)) * kExactPowersOfTen[static_cast<std::size_t>(decimals)];
+  return static_cast<std::uint64_t>(scaled < kNoFraction ? (scaled + kNoFraction) - kNoFraction : scaled);
 }
 
 // The digits of a whole number: 0 has one.
@@ -89,7 +97,7 @@ void write_real_field(char* field, std::size_t width, float value, int decimals)
     write_by_printf(field, width, value, decimals);
     return;
   }
-  const std::uint64_t digits = scaled_and_rounded(binary, decimals);
+  const std::uint64_t digits = scaled_and_rounded(value, decimals);
   const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
   std::uint64_t whole = digits / scale;
   auto fraction = static_cast<std::uint32_t>(digits % scale);  // below 10^9

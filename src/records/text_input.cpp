@@ -32,17 +32,31 @@ constexpr std::size_t kFirstReadSize = std::size_t{1} << 14;
 constexpr std::size_t kLineLimit = kMaxLineLength;
 #endif
 
+// NUL bytes and CRs are looked for this far beyond the line being read: far
+// enough that a search serves many lines, near enough that a conversion that
+// stops early does not search the rest of the buffer.
+constexpr std::size_t kSearchAhead = 1024;
+
+// A batch reads thousands of files on each thread: a source takes the buffer
+// that the last one on its thread left, instead of allocating its own.
+thread_local std::unique_ptr<char[]> spare_buffer;
+
 }  // namespace
 
 LineSource::LineSource(std::FILE* file, std::string name)
     : file_(file),
       name_(std::move(name)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      buffer_(spare_buffer ? std::move(spare_buffer) : std::make_unique_for_overwrite<char[]>(kBufferSize)),
       capacity_(kBufferSize) {
   // The source buffers for itself, so a file's reads go straight into its
   // buffer. A stream in memory has no file descriptor and keeps its buffer:
   // unbuffered, it would be read byte by byte.
   if (fileno(file_) >= 0) std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+LineSource::~LineSource() {
+  // One grown for a long line is let go: memory does not stay at the longest line read.
+  if (capacity_ == kBufferSize && !spare_buffer) spare_buffer = std::move(buffer_);
 }
 
 void LineSource::grow() {
@@ -71,17 +85,37 @@ bool LineSource::fill() {
   return got > 0;
 }
 
+long long LineSource::search_suspects(long long through) {
+  const long long begin = buffer_offset_ + static_cast<long long>(begin_);
+  if (suspect_ < begin) suspect_ = begin;  // passed over: look on from the line being read
+  const char* from = buffer_.get() + (suspect_ - buffer_offset_);
+  if (suspect_ < through && *from != '\r' && *from != '\0') {  // where the last search stopped: go on
+    const auto ahead = static_cast<std::size_t>(through - buffer_offset_) + kSearchAhead;
+    const char* to = buffer_.get() + std::min(end_, ahead);
+    suspect_ = buffer_offset_ + (find_stop_byte(from, to, "\r").position - buffer_.get());
+  }
+  return suspect_;
+}
+
 void LineSource::refuse_line(const char* what) const { throw Failure(FailureKind::BadValue, name_, line_ + 1, what); }
 
-void LineSource::check_line_bytes(const char* line, std::size_t checked, std::size_t length) const {
-  if (std::memchr(line + checked, '\0', length - checked)) {
-    refuse_line("a NUL byte: the file is not ASCII or UTF-8 text");
-  }
-  if (std::memchr(line + checked, '\r', length - checked)) {
+void LineSource::refuse_bad_bytes(const char* line, std::size_t checked, std::size_t length) {
+  // The line is searched only to name what it holds.
+  const long long line_end = buffer_offset_ + static_cast<long long>(begin_ + length);
+  if (search_suspects(line_end) < line_end) {
+    if (std::memchr(line + checked, '\0', length - checked)) {
+      refuse_line("a NUL byte: the file is not ASCII or UTF-8 text");
+    }
     refuse_line("a CR without LF: lines must end with LF or CR LF");
   }
   if (length > kLineLimit) {
     refuse_line(("a line longer than the limit of " + std::to_string(kLineLimit) + " bytes").c_str());
+  }
+}
+
+inline void LineSource::check_line_bytes(const char* line, std::size_t checked, std::size_t length) {
+  if (buffer_offset_ + static_cast<long long>(begin_ + length) > suspect_ || length > kLineLimit) {
+    refuse_bad_bytes(line, checked, length);
   }
 }
 
@@ -167,6 +201,7 @@ SourcePosition LineSource::next_position() const {
 }
 
 void LineSource::seek(const SourcePosition& position) {
+  suspect_ = -1;  // the bytes between may have been passed over unchecked
   const long long end_offset = buffer_offset_ + static_cast<long long>(end_);
   if (position.offset >= buffer_offset_ && position.offset <= end_offset) {  // still in the buffer
     begin_ = static_cast<std::size_t>(position.offset - buffer_offset_);

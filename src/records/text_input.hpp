@@ -32,6 +32,9 @@ class LineSource {
  public:
   // Borrows `file`, which stays open; `name` is the file's name in diagnostics.
   LineSource(std::FILE* file, std::string name);
+  ~LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
 
   const std::string& name() const { return name_; }
 
@@ -72,9 +75,18 @@ class LineSource {
  private:
   bool fill();  // reads more of the file after the unread bytes; false at its end
   void grow();
+  // The file offset of the first NUL byte or CR at or after the line being
+  // read, looked for as far as `through` at least (a file offset within the
+  // bytes read), or of where the search stopped when there is none so far.
+  // Each byte is looked at once, in blocks, the search going on from where
+  // it stopped.
+  long long search_suspects(long long through);
   // Refuses the line being read when its first `length` bytes, of which the
-  // first `checked` are known to be sound, hold a NUL byte or a CR not at their end.
-  void check_line_bytes(const char* line, std::size_t checked, std::size_t length) const;
+  // first `checked` are known to be sound, hold a NUL byte or a CR, or are
+  // too many. Mostly one comparison, inlined: the search for NUL bytes and
+  // CRs went beyond the line and found none in it.
+  void check_line_bytes(const char* line, std::size_t checked, std::size_t length);
+  void refuse_bad_bytes(const char* line, std::size_t checked, std::size_t length);
   [[noreturn]] void refuse_line(const char* what) const;
 
   std::FILE* file_;
@@ -84,6 +96,10 @@ class LineSource {
   std::size_t begin_ = 0;        // first unread byte
   std::size_t end_ = 0;          // end of the bytes read into the buffer
   long long buffer_offset_ = 0;  // file offset of buffer_[0]
+  // NUL bytes and CRs are looked for in blocks a little ahead, not in every
+  // line by two more passes: this is where the search stopped (see
+  // search_suspects), -1 to begin again at the line being read.
+  long long suspect_ = -1;
   long line_ = 0;
   const std::atomic<int>* stop_ = nullptr;  // see stop_when
 };

@@ -8,6 +8,7 @@
 #include "common/ascii.hpp"
 #include "symmetry/cell_metric.hpp"
 #include "symmetry/cell_symmetry.hpp"
+#include "symmetry/operator_cache.hpp"
 #include "symmetry/operator_group.hpp"
 #include "symmetry/space_group_table.hpp"
 
@@ -53,7 +54,7 @@ std::string_view spatial_part(std::string_view text) {
 
 SymmetryOperator read_listed(const ItemText& item, bool magnetic, const std::string& file) {
   if (is_superspace(item.text)) throw modulated(item, file);
-  return read_operator(magnetic ? spatial_part(item.text) : std::string_view(item.text), file, item.line);
+  return read_operator_cached(magnetic ? spatial_part(item.text) : std::string_view(item.text), file, item.line);
 }
 
 std::vector<ListedOperator> listed_operators(const SymmetryItems& items, const std::string& file) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace cif2at {
@@ -40,6 +44,32 @@ TEST(CifNumber, ReadsTheWholeValueAndStepsOverTheUncertainty) {
     ASSERT_TRUE(value) << c.text;
     EXPECT_EQ(*value, c.expected) << c.text;
     EXPECT_EQ(std::signbit(*value), std::signbit(c.expected)) << c.text;
+  }
+}
+
+// Signs, exponents and uncertainties around the digits, where most values
+// take the quick path and long ones do not: the value as the C library's
+// strtof rounds the number without its uncertainty.
+TEST(CifNumber, AsTheCLibraryOnRandomNumbers) {
+  std::mt19937_64 random(13);
+  for (int n = 0; n < 100000; ++n) {
+    std::string number = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 22);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1)) - 1;  // -1: none
+    for (int d = 0; d < digits; ++d) {
+      number += static_cast<char>('0' + random() % 10);
+      if (d == point) number += '.';
+    }
+    if (random() % 4 == 0) number += (random() % 2 ? "E" : "e") + std::to_string(static_cast<int>(random() % 51) - 25);
+    const std::string text = number + (random() % 2 ? "(" + std::to_string(random() % 100) + ")" : "");
+    const float expected = std::strtof(number.c_str(), nullptr);
+    const std::optional<float> value = parse_cif_number(text);
+    if (std::isinf(expected)) {  // beyond single precision
+      EXPECT_FALSE(value) << text;
+      continue;
+    }
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(*value), std::bit_cast<std::uint32_t>(expected)) << text;
   }
 }
 

@@ -57,6 +57,26 @@ TEST(CifReader, SplitsValuesTheWayCifDoes) {
   for (const Case& c : cases) EXPECT_EQ(tokens(c.text), c.expected) << c.text;
 }
 
+// A value's end is found sixteen bytes at a time where the line holds them
+// and byte by byte near its end: values of every length from 1 to 40, ending
+// at every distance from the line end, between runs of blanks and tabs.
+TEST(CifReader, FindsTheEndOfValuesOfAnyLengthAnywhereInTheLine) {
+  const std::string blanks[] = {" ", "\t", "  \t", "\t "};
+  std::string text;
+  Tokens expected;
+  int line = 0;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t tail = 0; tail <= 20; ++tail) {
+      ++line;
+      const std::string value(length, static_cast<char>('a' + length % 26));
+      const std::string last(tail, 'z');  // 0: the value ends the line
+      text += value + (tail > 0 ? blanks[(length + tail) % 4] + last : "") + "\n";
+      expected.push_back("v:" + value + "@" + std::to_string(line));
+      if (tail > 0) expected.push_back("v:" + last + "@" + std::to_string(line));
+    }
+  }
+  EXPECT_EQ(tokens(text), expected);
+}
 TEST(CifReader, ATextFieldThatIsNeverClosedIsABadValue) {
   const auto failure = testing::failure_of([&] { tokens("_a 1\n_b\n;opened here\nand never closed\n"); });
   ASSERT_TRUE(failure);

@@ -154,6 +154,46 @@ TEST(LineSource, RefusesNulBytesLoneCrsAndOverlongLinesAsTheyArrive) {
   }
 }
 
+// NUL bytes and CRs are looked for in blocks, as far as the next one, not in
+// every line: one found is checked against the lines as they are read, and
+// the search goes on from the line being read when it was passed over.
+TEST(LineSource, FindsNulBytesAndCrsFarAheadAfterCrLfsAndAfterSkipping) {
+  std::string clean;
+  for (int i = 0; i < 20'000; ++i) clean += "1 2 3 4 5 6\n";  // several refills
+  std::string crlf;
+  for (int i = 0; i < 20'000; ++i) crlf += "1 2 3 4 5 6\r\n";
+  const auto read_all = [](const std::string& text) {
+    TempFile file(text);
+    LineSource source(file.get(), "t");
+    return testing::diagnostic_of([&] {
+      while (source.read_line(true)) {
+      }
+    });
+  };
+  EXPECT_EQ(read_all(clean + "a\rb\n"), "cif2at: t:20001: a CR without LF: lines must end with LF or CR LF");
+  EXPECT_EQ(read_all(crlf + std::string("a\0\r\n", 4)),
+            "cif2at: t:20001: a NUL byte: the file is not ASCII or UTF-8 text");
+  EXPECT_EQ(read_all(crlf + "a\rb\r\n"), "cif2at: t:20001: a CR without LF: lines must end with LF or CR LF");
+  EXPECT_EQ(read_all(crlf + clean + crlf), "no failure");
+
+  // A text field holds any byte; what follows it is checked all the same,
+  // and so is a line read again after going back over the field.
+  const std::string field = std::string(";\n\0\r\n\r\r;\n", 10) + clean;
+  TempFile file("first\n" + field + ";\na\rb\n");
+  LineSource source(file.get(), "t");
+  source.read_line(false);
+  const SourcePosition opening = source.next_position();
+  source.read_line(false);
+  ASSERT_TRUE(source.skip_to_line_starting_with(';'));
+  EXPECT_EQ(*source.read_line(false), ";");
+  EXPECT_EQ(testing::diagnostic_of([&] { source.read_line(false); }),
+            "cif2at: t:20006: a CR without LF: lines must end with LF or CR LF");
+  source.seek(opening);
+  source.read_line(false);
+  EXPECT_EQ(testing::diagnostic_of([&] { source.read_line(false); }),
+            "cif2at: t:3: a NUL byte: the file is not ASCII or UTF-8 text");
+}
+
 TEST(LineSource, SkippingValueLinesStopsBeforeALineTooLongToRead) {
   const CountedStream stream("1 2 3\n4 5 6\n", '7', std::size_t{2} << 30);
   LineSource source(stream.get(), "t");
