@@ -129,4 +129,12 @@ RunResult run_with(const std::map<std::string, std::string>& files, const std::s
   return dir.run(arguments);
 }
 
+BatchRun run_batch(const std::map<std::string, std::string>& inputs, const std::string& arguments) {
+  const WorkDir dir;
+  dir.write(inputs);
+  BatchRun run{dir.run_program(CIF2AT_BATCH_BINARY, arguments), {}};
+  run.files = files_below(dir.path());
+  return run;
+}
+
 }  // namespace cif2at::testing

@@ -162,4 +162,14 @@ std::map<std::string, std::string> files_below(const std::filesystem::path& dire
 // Runs the program in a fresh directory that holds `files`.
 RunResult run_with(const std::map<std::string, std::string>& files, const std::string& arguments = {});
 
+// What cif2at-batch did in a fresh directory: its streams and status, and
+// the files it left there (the inputs among them).
+struct BatchRun {
+  RunResult result;
+  std::map<std::string, std::string> files;
+};
+
+// Runs cif2at-batch with `arguments` in a fresh directory that holds `inputs`.
+BatchRun run_batch(const std::map<std::string, std::string>& inputs, const std::string& arguments);
+
 }  // namespace cif2at::testing

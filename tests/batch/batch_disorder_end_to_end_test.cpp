@@ -11,24 +11,11 @@
 namespace cif2at {
 namespace {
 
-using testing::files_below;
+using testing::BatchRun;
+using testing::run_batch;
 using testing::fixture;
 using testing::RunResult;
-using testing::WorkDir;
 using Files = std::map<std::string, std::string>;
-
-struct BatchRun {
-  RunResult result;
-  Files files;
-};
-
-BatchRun run_batch(const Files& inputs, const std::string& arguments) {
-  const WorkDir dir;
-  dir.write(inputs);
-  BatchRun run{dir.run_program(CIF2AT_BATCH_BINARY, arguments), {}};
-  run.files = files_below(dir.path());
-  return run;
-}
 
 std::string disordered(const std::string& name) { return fixture("disorder/" + name + ".cif"); }
 std::string expected(const std::string& name) { return fixture("disorder/expected/" + name + ".at.dat"); }

@@ -11,25 +11,13 @@
 namespace cif2at {
 namespace {
 
+using testing::BatchRun;
 using testing::files_below;
+using testing::run_batch;
 using testing::fixture;
 using testing::RunResult;
 using testing::WorkDir;
 using Files = std::map<std::string, std::string>;
-
-// Runs cif2at-batch in a fresh directory that holds `inputs`; the files it leaves there.
-struct BatchRun {
-  RunResult result;
-  Files files;
-};
-
-BatchRun run_batch(const Files& inputs, const std::string& arguments) {
-  const WorkDir dir;
-  for (const auto& [name, text] : inputs) dir.write(name, text);
-  BatchRun run{dir.run_program(CIF2AT_BATCH_BINARY, arguments), {}};
-  run.files = files_below(dir.path());
-  return run;
-}
 
 const std::string kUsage = "Usage: cif2at-batch [OPTION]... PATH...\nTry 'cif2at-batch --help' for more information.\n";
 

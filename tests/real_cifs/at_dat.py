@@ -15,6 +15,14 @@ def real_cifs(directory):
                   if p.is_file() and p.suffix.lower() in ('.cif', '.mcif'))
 
 
+def structure_block(document):
+    """The block of a gemmi document that cif2at converts: the first with a cell."""
+    for block in document:
+        if block.find_value('_cell_length_a') is not None or block.find_value('_cell.length_a') is not None:
+            return block
+    return None
+
+
 def read_at_dat(path):
     """The cell (a, b, c, alpha, beta, gamma) and the atom lines as
     (species, x, y, z, label, type_symbol) of an at.dat."""
@@ -28,6 +36,13 @@ def read_at_dat(path):
         atoms.append((int(line[0:4]), float(line[5:15]), float(line[15:25]), float(line[25:35]),
                       line[39:43].rstrip(), line[44:48].rstrip()))
     return cell, atoms
+
+
+def output_of(folder, path):
+    """The at.dat the batch writes for `path` into `folder`: it takes a final
+    .cif (any case) off the name, so x.mcif gives x.mcif.at.dat."""
+    name = path.name[:-4] if path.name.lower().endswith('.cif') else path.name
+    return pathlib.Path(folder) / (name + '.at.dat')
 
 
 def run_batch(binary, inputs, out_dir, *options):

@@ -16,7 +16,7 @@ import sys
 
 import gemmi
 import numpy
-from at_dat import real_cifs, read_at_dat, run_batch
+from at_dat import output_of, read_at_dat, real_cifs, run_batch
 
 LIMITS = ('--max-atoms', '99999', '--max-species', '9999')
 
@@ -82,8 +82,8 @@ def main(batch, folder, work):
         refused[name] = line
     converted = dropped_files = dropped_atoms = 0
     for path in inputs:
-        written_all = work / 'all' / (path.stem + '.at.dat')
-        written = work / 'major' / (path.stem + '.at.dat')
+        written_all = output_of(work / 'all', path)
+        written = output_of(work / 'major', path)
         if not written.exists():
             if written_all.exists() and 'apart, closer than 0.5 A' not in refused.get(path.name, ''):
                 problems.append(f'{path.name}: written by --disorder all, refused by major other than by the '

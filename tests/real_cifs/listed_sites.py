@@ -5,18 +5,10 @@ as gemmi counts them.
     listed_sites.py CIF2AT_BATCH CIF_FOLDER WORK_FOLDER
 """
 
-import pathlib
 import sys
 
 import gemmi
-from at_dat import real_cifs, read_at_dat, run_batch
-
-
-def structure_block(document):
-    for block in document:
-        if block.find_value('_cell_length_a') is not None or block.find_value('_cell.length_a') is not None:
-            return block
-    return None
+from at_dat import output_of, real_cifs, read_at_dat, run_batch, structure_block
 
 
 def main(batch, folder, work):
@@ -30,7 +22,7 @@ def main(batch, folder, work):
     converted = 0
     unread = 0
     for path in inputs:
-        output = pathlib_output(work, path)
+        output = output_of(work, path)
         if not output.exists():
             continue
         converted += 1
@@ -48,10 +40,6 @@ def main(batch, folder, work):
     for p in problems:
         print('PROBLEM', p)
     return 1 if problems or converted == 0 else 0
-
-
-def pathlib_output(work, path):
-    return pathlib.Path(work) / (path.stem + '.at.dat')
 
 
 if __name__ == '__main__':

@@ -21,7 +21,7 @@ import sys
 import gemmi
 import numpy as np
 import spglib
-from at_dat import real_cifs, read_at_dat, run_batch
+from at_dat import output_of, real_cifs, read_at_dat, run_batch, structure_block
 
 MERGE = 0.4   # angstroms: images of one site closer than this are one atom
 CROWDED = 0.5  # angstroms: a filled cell with atoms this close is not sound
@@ -212,13 +212,6 @@ def expected_count(block, st):
     return len(sites)
 
 
-def structure_block(document):
-    for block in document:
-        if block.find_value('_cell_length_a') is not None or block.find_value('_cell.length_a') is not None:
-            return block
-    return None
-
-
 def main(batch, folder, work):
     shutil.rmtree(work, ignore_errors=True)
     inputs = real_cifs(folder)
@@ -228,9 +221,7 @@ def main(batch, folder, work):
         problems.append(f'status {result.returncode}: {result.stderr[-500:]}')
     compared = 0
     for path in inputs:
-        # The batch takes a final .cif off the name; x.mcif gives x.mcif.at.dat.
-        name = path.name[:-4] if path.name.lower().endswith('.cif') else path.name
-        output = pathlib.Path(work) / (name + '.at.dat')
+        output = output_of(work, path)
         if not output.exists() or path.stem in KNOWN:
             continue
         _, atoms = read_at_dat(output)
