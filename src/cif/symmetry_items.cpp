@@ -75,8 +75,9 @@ void add_operator(std::vector<ItemText>& list, const CifReader& cif, std::string
 }
 
 // The operators of a loop, from its column `column` of `width`, read to the
-// loop's end. Returns whether every value could be used; strict, one that
-// cannot is a Failure at once.
+// loop's end (for the notice, to its first operator other than x,y,z, the
+// rest passed over). Returns whether every value read could be used;
+// strict, one that cannot is a Failure at once.
 bool read_operator_column(CifReader& cif, std::vector<ItemText>& list, const std::string& name, std::size_t column,
                           std::size_t width, SymmetryWatch::Mode mode) {
   const bool strict = mode == SymmetryWatch::Mode::Strict;
