@@ -113,7 +113,10 @@ std::vector<Role> column_roles(const Columns& columns, std::size_t width) {
 // The next row, a value for each column, or nothing where the loop ends.
 std::optional<Row> read_row(CifReader& cif, const std::vector<Role>& roles) {
   CifToken token = cif.next();
-  if (token.kind != TokenKind::Value) return std::nullopt;
+  if (token.kind != TokenKind::Value) {
+    cif.put_back();  // left to whoever reads on after the loop
+    return std::nullopt;
+  }
   Row row;
   row.line = token.line;
   bool have_label = false;
@@ -365,9 +368,15 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_
   for (;;) {
     const CifToken token = cif.next();
     switch (token.kind) {
-      case TokenKind::Name:
-        read_item_value(cif);
+      case TokenKind::Name: {
+        if (reading.symmetry == nullptr || !SymmetryWatch::may_name_symmetry(token.text)) {
+          read_item_value(cif);
+          break;
+        }
+        const std::string name(token.text);
+        if (const std::optional<CifToken> value = read_item_value(cif)) reading.symmetry->item(cif, name, *value);
         break;
+      }
       case TokenKind::Loop: {
         const long loop_line = token.line;
         const std::vector<std::string> names = read_loop_names(cif);
@@ -377,7 +386,7 @@ AtomTable read_atom_sites(CifReader& cif, const CifMark& start, std::size_t max_
             cartesian_loop = loop_line;
             cartesian_dotted = is_dotted(names[column_of(names, kCartesianXName)]);
           }
-          skip_loop_values(cif);
+          if (reading.symmetry == nullptr || !reading.symmetry->loop(cif, names)) skip_loop_values(cif);
           break;
         }
         if (columns->label == kNone) {

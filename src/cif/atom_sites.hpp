@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cif/cif_reader.hpp"
+#include "cif/symmetry_items.hpp"
 #include "cif2at/records.hpp"
 
 namespace cif2at {
@@ -36,6 +37,8 @@ struct SiteReading {
   // Filled, when given, with the labels (as cut) that the 4-byte cut makes
   // equal for rows whose labels differ in the file.
   std::vector<std::string>* labels_not_unique = nullptr;
+  // Shown, when given, the items and loops passed before the atom-site loop.
+  SymmetryWatch* symmetry = nullptr;
 };
 
 // The same, as `reading` asks.

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cif/atom_sites.hpp"
 #include "cif/cif_number.hpp"
@@ -48,7 +49,7 @@ float cell_value(const std::string& file, std::size_t index, const FoundValue& f
 
 bool names_cell_edge_a(std::string_view name) { return cell_index(name) == 0; }
 
-CellBlock read_cell_block(CifReader& cif, CellSearch search) {
+CellBlock read_cell_block(CifReader& cif, CellSearch search, SymmetryWatch* symmetry) {
   CellBlock result{{}, cif.mark(), cif.mark(), {}, {}};
   CifMark& block_start = result.block_start;
   bool atom_loop_passed = false;  // the atom-site stage must then search from the block start
@@ -75,7 +76,10 @@ CellBlock read_cell_block(CifReader& cif, CellSearch search) {
         const std::string name(token.text);
         const long line = token.line;
         const std::optional<CifToken> value = read_item_value(cif);
-        if (index == kNotCell) break;
+        if (index == kNotCell) {
+          if (symmetry != nullptr && value) symmetry->item(cif, name, *value);
+          break;
+        }
         if (!value) throw Failure(FailureKind::BadValue, cif.file_name(), line, name + " has no value");
         if (found[index]) break;  // the first occurrence counts
         found[index] = FoundValue{std::string(value->text), value->line, is_dotted(name), value->form};
@@ -90,10 +94,12 @@ CellBlock read_cell_block(CifReader& cif, CellSearch search) {
         result.atom_search_start = atom_loop_passed ? block_start : cif.mark();
         return result;
       }
-      case TokenKind::Loop:
-        atom_loop_passed = holds_atom_sites(read_loop_names(cif)) || atom_loop_passed;
-        skip_loop_values(cif);
+      case TokenKind::Loop: {
+        const std::vector<std::string> names = read_loop_names(cif);
+        atom_loop_passed = holds_atom_sites(names) || atom_loop_passed;
+        if (symmetry == nullptr || !symmetry->loop(cif, names)) skip_loop_values(cif);
         break;
+      }
       case TokenKind::Data:
         if (holds_cell) missing(token.line);
         if (search == CellSearch::ThisBlock) {
@@ -102,6 +108,7 @@ CellBlock read_cell_block(CifReader& cif, CellSearch search) {
         }
         found = {};
         found_count = 0;
+        if (symmetry != nullptr) symmetry->restart();
         atom_loop_passed = false;
         block_start = cif.mark();
         result.block_name = token.text.substr(5);  // after "data_"

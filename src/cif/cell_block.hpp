@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cif/cif_reader.hpp"
+#include "cif/symmetry_items.hpp"
 #include "cif2at/records.hpp"
 
 namespace cif2at {
@@ -29,8 +30,10 @@ enum class CellSearch { FirstWithCell, ThisBlock };
 // Finds the structure block and reads its six cell items, in either spelling
 // and in any order, each from the first occurrence outside a loop. Reading
 // stops once all six are read. An angle below 1 degree is taken as 90 (some
-// programs write 0 for an angle they fix).
-CellBlock read_cell_block(CifReader& cif, CellSearch search = CellSearch::FirstWithCell);
+// programs write 0 for an angle they fix). When given, `symmetry` is shown
+// the items and loops passed in the structure block, up to its cell items.
+CellBlock read_cell_block(CifReader& cif, CellSearch search = CellSearch::FirstWithCell,
+                          SymmetryWatch* symmetry = nullptr);
 
 // Whether a data name is that of the cell edge a, in either spelling, which marks a structure block.
 bool names_cell_edge_a(std::string_view name);

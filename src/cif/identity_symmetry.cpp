@@ -18,6 +18,8 @@ std::string squeezed(std::string_view text) {
   return out;
 }
 
+}  // namespace
+
 bool is_identity_operator(std::string_view text) {
   std::string out = squeezed(text);
   std::string kept;
@@ -28,8 +30,6 @@ bool is_identity_operator(std::string_view text) {
   }
   return kept == "x,y,z";
 }
-
-}  // namespace
 
 bool gives_symmetry_beyond_identity(const SymmetryItems& items) {
   if (!items.operators.empty()) {

@@ -2,6 +2,8 @@
 
 // Whether what a block says of its symmetry adds anything to its listed sites.
 
+#include <string_view>
+
 #include "cif2at/symmetry_items.hpp"
 
 namespace cif2at {
@@ -13,5 +15,9 @@ namespace cif2at {
 // that does not fill the cell can still say that its sites are not the cell;
 // a text this cannot read counts as symmetry.
 bool gives_symmetry_beyond_identity(const SymmetryItems& items);
+
+// Whether an operator's text is x,y,z, in any case, whatever its blanks,
+// quotes and underscores, with or without a + before a component.
+bool is_identity_operator(std::string_view text);
 
 }  // namespace cif2at

@@ -9,6 +9,7 @@
 
 #include "cif/cif_structure.hpp"
 #include "cif/data_names.hpp"
+#include "cif/identity_symmetry.hpp"
 #include "cif2at/failure.hpp"
 
 namespace cif2at {
@@ -73,19 +74,38 @@ void add_operator(std::vector<ItemText>& list, const CifReader& cif, std::string
   list.push_back(item_text(cif, name, value));
 }
 
-// The operators of a loop, from its column `column` of `width`.
-void read_operator_column(CifReader& cif, std::vector<ItemText>& list, const std::string& name, std::size_t column,
-                          std::size_t width) {
+// The operators of a loop, from its column `column` of `width`, read to the
+// loop's end (for the notice, to its first operator other than x,y,z, the
+// rest passed over). Returns whether every value read could be used;
+// strict, one that cannot is a Failure at once.
+bool read_operator_column(CifReader& cif, std::vector<ItemText>& list, const std::string& name, std::size_t column,
+                          std::size_t width, SymmetryWatch::Mode mode) {
+  const bool strict = mode == SymmetryWatch::Mode::Strict;
   std::size_t index = 0;
+  bool usable = true;
   for (CifToken token = cif.next(); token.kind == TokenKind::Value; token = cif.next(), ++index) {
-    if (index % width == column) add_operator(list, cif, name, token);
+    if (index % width != column || !usable) continue;
+    if (strict) {
+      add_operator(list, cif, name, token);
+      continue;
+    }
+    try {
+      add_operator(list, cif, name, token);
+    } catch (const Failure&) {
+      usable = false;  // the values left are still passed over, as a reader of the loop would
+      continue;
+    }
+    if (!list.empty() && !is_identity_operator(list.back().text)) {
+      skip_loop_values(cif);  // nothing further in the loop can change the notice
+      return true;
+    }
   }
   cif.put_back();
-  if (index % width != 0) {
-    throw Failure(FailureKind::BadValue, cif.file_name(), cif.next().line,
-                  "the loop of " + name + " ends inside a row: expected " + std::to_string(width) + " values, found " +
-                      std::to_string(index % width));
-  }
+  if (index % width == 0) return usable;
+  if (!strict) return false;
+  throw Failure(FailureKind::BadValue, cif.file_name(), cif.next().line,
+                "the loop of " + name + " ends inside a row: expected " + std::to_string(width) + " values, found " +
+                    std::to_string(index % width));
 }
 
 // The list that an item or loop column of this name fills, when it names
@@ -118,45 +138,69 @@ bool complete(const SymmetryItems& items) { return !items.operators.empty() && n
 }  // namespace
 
 SymmetryItems read_symmetry_items(CifReader& cif, const CifMark& block_start) {
-  SymmetryItems items;
   cif.seek(block_start);
-  for (;;) {
+  SymmetryWatch watch(SymmetryWatch::Mode::Strict);
+  watch.read_rest_of_block(cif);
+  return watch.items();
+}
+
+void SymmetryWatch::item(const CifReader& cif, std::string_view name, const CifToken& value) {
+  if (done() || !may_name_symmetry(name)) return;
+  try {
+    if (std::vector<ItemText>* list = operator_list(items_, name)) {
+      add_operator(*list, cif, name, value);
+    } else if (std::optional<ItemText>* slot = symbol_slot(items_, name)) {
+      if (!slot->has_value() && !is_no_value(value)) *slot = item_text(cif, name, value);
+    }
+  } catch (const Failure&) {
+    if (mode_ == Mode::Strict) throw;
+    unusable_ = true;
+    return;
+  }
+  complete_ = complete(items_);
+}
+
+bool SymmetryWatch::loop(CifReader& cif, const std::vector<std::string>& names) {
+  if (done()) return false;
+  std::size_t column = 0;
+  std::vector<ItemText>* list = nullptr;
+  std::vector<ItemText> superspace;
+  for (; column < names.size(); ++column) {
+    if (!may_name_symmetry(names[column])) continue;
+    list = operator_list(items_, names[column]);
+    if (list == nullptr && !items_.superspace && is_one_of(names[column], kSuperspaceNames)) list = &superspace;
+    if (list != nullptr) break;
+  }
+  if (list == nullptr) return false;
+  const bool usable = read_operator_column(cif, *list, names[column], column, names.size(), mode_);
+  if (!usable) {
+    unusable_ = true;
+    return true;
+  }
+  if (!superspace.empty()) items_.superspace = superspace.front();
+  complete_ = complete(items_);
+  return true;
+}
+
+void SymmetryWatch::read_rest_of_block(CifReader& cif) {
+  while (!done()) {
     const CifToken token = cif.next();
     switch (token.kind) {
       case TokenKind::Name: {
-        const std::string name(token.text);
-        const std::optional<CifToken> value = read_item_value(cif);
-        if (!value) break;
-        if (std::vector<ItemText>* list = operator_list(items, name)) {
-          add_operator(*list, cif, name, *value);
-        } else if (std::optional<ItemText>* slot = symbol_slot(items, name)) {
-          if (!slot->has_value() && !is_no_value(*value)) *slot = item_text(cif, name, *value);
-        }
-        if (complete(items)) return items;
-        break;
-      }
-      case TokenKind::Loop: {
-        const std::vector<std::string> names = read_loop_names(cif);
-        std::size_t column = 0;
-        std::vector<ItemText>* list = nullptr;
-        std::vector<ItemText> superspace;
-        for (; column < names.size(); ++column) {
-          list = operator_list(items, names[column]);
-          if (list == nullptr && !items.superspace && is_one_of(names[column], kSuperspaceNames)) list = &superspace;
-          if (list != nullptr) break;
-        }
-        if (list == nullptr) {
-          skip_loop_values(cif);
+        if (!may_name_symmetry(token.text)) {
+          read_item_value(cif);
           break;
         }
-        read_operator_column(cif, *list, names[column], column, names.size());
-        if (!superspace.empty()) items.superspace = superspace.front();
-        if (complete(items)) return items;
+        const std::string name(token.text);
+        if (const std::optional<CifToken> value = read_item_value(cif)) item(cif, name, *value);
         break;
       }
+      case TokenKind::Loop:
+        if (!loop(cif, read_loop_names(cif))) skip_loop_values(cif);
+        break;
       case TokenKind::Data:
       case TokenKind::End:
-        return items;
+        return;
       case TokenKind::Value:
       case TokenKind::Reserved:
         break;

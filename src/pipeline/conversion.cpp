@@ -20,18 +20,18 @@ namespace cif2at {
 
 namespace {
 
-CellBlock read_structure_cell(CifReader& cif, const ConversionOptions& options) {
+CellBlock read_structure_cell(CifReader& cif, const ConversionOptions& options, SymmetryWatch* symmetry) {
   if (options.block_start) {
     cif.seek(*options.block_start);
-    return read_cell_block(cif, CellSearch::ThisBlock);
+    return read_cell_block(cif, CellSearch::ThisBlock, symmetry);
   }
   if (options.block_name) {
     const DataBlock block = find_data_block(cif, *options.block_name);
-    CellBlock cell = read_cell_block(cif, CellSearch::ThisBlock);
+    CellBlock cell = read_cell_block(cif, CellSearch::ThisBlock, symmetry);
     cell.block_name = block.name;
     return cell;
   }
-  return read_cell_block(cif, CellSearch::FirstWithCell);
+  return read_cell_block(cif, CellSearch::FirstWithCell, symmetry);
 }
 
 constexpr const char* kCellNames[] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
@@ -71,15 +71,19 @@ void refuse_wide_atoms(const AtomTable& atoms, const ControlSettings& settings, 
 }
 
 // Whether the block's symmetry goes beyond the listed sites, for a structure
-// written without the whole cell. Read for this notice alone, so that a
-// block whose symmetry items cannot be read fails no conversion: it counts
-// as giving symmetry.
-bool symmetry_left_out(CifReader& cif, const CellBlock& cell) {
+// written without the whole cell. The readers of the cell and of the atom
+// sites have shown `symmetry` the block up to the atom-site loop, where the
+// items almost always stand; the rest of the block is read only when they
+// did not settle it. Read for this notice alone, so that a block whose
+// symmetry items cannot be read fails no conversion: it counts as giving
+// symmetry.
+bool symmetry_left_out(CifReader& cif, SymmetryWatch& symmetry) {
   try {
-    return gives_symmetry_beyond_identity(read_symmetry_items(cif, cell.block_start));
+    symmetry.read_rest_of_block(cif);
   } catch (const Failure&) {
     return true;
   }
+  return symmetry.found_unusable() || gives_symmetry_beyond_identity(symmetry.items());
 }
 
 // Each species by its type symbol as at.dat holds it, with its atom lines.
@@ -111,7 +115,11 @@ void convert(CifReader& cif, const ControlSettings& settings, const ConversionOp
   ConversionNotes unused;
   ConversionNotes& noted = notes != nullptr ? *notes : unused;
   RecordWriter out(sink);
-  const CellBlock cell = read_structure_cell(cif, options);
+  // The notice's symmetry is gathered on the way; the whole cell reads its own, strictly.
+  const bool notice_wanted = notes != nullptr && !options.structure.fill_cell;
+  SymmetryWatch watch(SymmetryWatch::Mode::Notice);
+  SymmetryWatch* watching = notice_wanted && options.build_structure == nullptr ? &watch : nullptr;
+  const CellBlock cell = read_structure_cell(cif, options, watching);
   if (noted.block.empty()) noted.block = cell.block_name;
   if (options.refuse_too_wide) refuse_wide_cell(cell, cif.file_name());
   write_cell_line(out, cell.cell);
@@ -119,14 +127,15 @@ void convert(CifReader& cif, const ControlSettings& settings, const ConversionOp
   reading.water_is_oxygen = options.water_is_oxygen;
   reading.limit_option = options.atom_limit_option;
   if (notes != nullptr) reading.labels_not_unique = &noted.labels_not_unique;
+  reading.symmetry = watching;
   AtomTable atoms = read_atom_sites(cif, cell.atom_search_start, options.structure.max_atoms, reading);
   std::optional<SymmetryItems> symmetry;
   if (options.build_structure != nullptr) {
     symmetry = read_symmetry_items(cif, cell.block_start);
     atoms = options.build_structure(atoms, cell.cell, *symmetry, options.structure, cif.file_name(), noted);
   }
-  if (notes != nullptr && !options.structure.fill_cell) {
-    noted.symmetry_not_applied = symmetry ? gives_symmetry_beyond_identity(*symmetry) : symmetry_left_out(cif, cell);
+  if (notice_wanted) {
+    noted.symmetry_not_applied = symmetry ? gives_symmetry_beyond_identity(*symmetry) : symmetry_left_out(cif, watch);
   }
   const GroupedAtoms grouped = group_species(atoms, cif.file_name(), options.max_species, options.species_limit_option);
   if (options.refuse_too_wide) refuse_wide_atoms(grouped.atoms, settings, cif.file_name());

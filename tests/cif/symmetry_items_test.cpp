@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cif/atom_sites.hpp"
+#include "cif/cell_block.hpp"
 #include "cif/data_blocks.hpp"
 #include "test_support.hpp"
 
@@ -98,6 +100,74 @@ TEST(SymmetryItems, ALoopCutShortOrAnEndlessValueIsRefused) {
       "cif2at: a.cif:2: _space_group_name_Hall: a value of more than 256 characters");
   EXPECT_EQ(testing::diagnostic_of([] { read_items("#\\#CIF_2.0\ndata_a\n_space_group.name_H-M_alt ['P' '1']\n"); }),
             "cif2at: a.cif:3: _space_group.name_H-M_alt: expected a text, found a list");
+}
+
+// The items a watch for the notice gathers while the cell and the atom sites are
+// read, then from the rest of the block; "unusable" when a value could not be used.
+std::string gathered(const std::string& text) {
+  testing::TempFile file(text);
+  LineSource source(file.get(), "a.cif");
+  CifReader cif(source);
+  SymmetryWatch watch(SymmetryWatch::Mode::Notice);
+  const CellBlock cell = read_cell_block(cif, CellSearch::FirstWithCell, &watch);
+  SiteReading reading;
+  reading.symmetry = &watch;
+  EXPECT_EQ(read_atom_sites(cif, cell.atom_search_start, kMaxAtoms, reading).size(), 1U) << text;
+  watch.read_rest_of_block(cif);
+  return watch.found_unusable() ? "unusable" : shown(watch.items());
+}
+
+// The same items as a reading of the block from its start, wherever they
+// stand around the cell and the atom sites (each list here ends at its first
+// operator other than x,y,z, where the notice's lists end).
+TEST(SymmetryWatch, GathersWhatAReadingOfTheBlockFinds) {
+  const std::string cell =
+      "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
+      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n";
+  const std::string atoms =
+      "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "Na1 0 0 0\n";
+  const std::string operators = "loop_ _symmetry_equiv_pos_as_xyz x,y,z -x,-y,-z\n";
+  const std::string symbol = "_space_group_name_H-M_alt 'P -1'\n";
+  const std::string unknown = "loop_ _space_group_symop_operation_xyz ?\n";
+  const std::string texts[] = {
+      "data_a\n" + symbol + operators + cell + atoms,
+      "data_a\n" + cell + symbol + atoms + operators,   // the list after the atom sites
+      "data_a\n" + operators + cell + atoms + symbol,   // the symbol after them
+      "data_a\n" + atoms + symbol + cell + operators,   // the atom sites before the cell
+      "data_a\n" + unknown + cell + atoms + operators,  // a list of unknowns, then one after the atoms
+      "data_a\n" + cell + atoms + "_space_group_IT_number 2\n" + "data_b\n" + operators,
+      "data_a\n" + cell + atoms,
+  };
+  for (const std::string& text : texts) EXPECT_EQ(gathered(text), shown(read_items(text))) << text;
+  // The block before the structure's says nothing of it.
+  EXPECT_EQ(gathered("data_z\n" + operators + symbol + "data_a\n" + cell + atoms), "");
+}
+
+// A value the notice cannot use ends the gathering; the cell and the atom sites are read as ever.
+TEST(SymmetryWatch, AValueItCannotUseIsRememberedWithoutFailingTheReading) {
+  const std::string cell =
+      "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
+      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n";
+  const std::string atoms =
+      "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+      "Na1 0 0 0\n";
+  const std::string texts[] = {
+      "data_a\nloop_ _space_group_symop_id _space_group_symop_operation_xyz\n1 x,y,z\n2\n" + cell + atoms,
+      "data_a\n" + cell + "_space_group_name_Hall '" + std::string(300, 'P') + "'\n" + atoms,
+      "#\\#CIF_2.0\ndata_a\n" + cell + atoms + "_space_group.name_H-M_alt ['P' '1']\n",
+  };
+  for (const std::string& text : texts) EXPECT_EQ(gathered(text), "unusable") << text;
+}
+
+// What follows the first operator other than x,y,z is passed over: the notice says yes whatever it holds.
+TEST(SymmetryWatch, ForTheNoticeAListEndsAtItsFirstOperatorBeyondTheIdentity) {
+  EXPECT_EQ(gathered("data_a\nloop_ _symmetry_equiv_pos_as_id _symmetry_equiv_pos_as_xyz\n"
+                     "1 +X,+Y,+Z\n2 -x,-y,-z\n3 ['x']\n4\n_space_group_IT_number 2\n"
+                     "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
+                     "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n"
+                     "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\nNa1 0 0 0\n"),
+            "_symmetry_equiv_pos_as_xyz=+X,+Y,+Z@3 _symmetry_equiv_pos_as_xyz=-x,-y,-z@4 _space_group_IT_number=2@7 ");
 }
 
 }  // namespace
