@@ -224,6 +224,16 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
   for (std::size_t bx = 0; bx < bins[0]; ++bx) {
     for (std::size_t by = 0; by < bins[1]; ++by) {
       const std::size_t row = bx * stride[0] + by * stride[1];
+      // The neighbouring rows and the faces they lie across are those of the
+      // whole row: found once for it, not for each of its bins.
+      std::array<std::size_t, kRows.size()> others{};
+      std::array<std::size_t, kRows.size()> faces_of{};
+      for (std::size_t r = 0; r < kRows.size(); ++r) {
+        const std::size_t ix = 3 * bx + kRows[r][0];
+        const std::size_t iy = 3 * by + kRows[r][1];
+        others[r] = part[0][ix] + part[1][iy];
+        faces_of[r] = across[0][ix] * 9u + across[1][iy] * 3u;
+      }
       for (std::size_t bz = 0; bz < nz; ++bz) {
         first = start[row + bz];
         last = start[row + bz + 1];
@@ -238,11 +248,9 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
                         : !against(row, row + 1, shift[in_plane + 2])) {
           return false;
         }
-        for (const std::array<std::size_t, 2>& step : kRows) {
-          const std::size_t ix = 3 * bx + step[0];
-          const std::size_t iy = 3 * by + step[1];
-          const std::size_t other = part[0][ix] + part[1][iy];
-          const std::size_t faces = across[0][ix] * 9u + across[1][iy] * 3u;
+        for (std::size_t r = 0; r < kRows.size(); ++r) {
+          const std::size_t other = others[r];
+          const std::size_t faces = faces_of[r];
           const bool ok =
               bz == 0 ? against(other + nz - 1, other + nz, shift[faces]) && against(other, other + 2, shift[faces + 1])
               : bz + 1 == nz

@@ -195,6 +195,24 @@ class Alternatives {
   std::vector<std::uint32_t> rank_;
 };
 
+// Where every atom is full, ungrouped and no dummy, rules 1 to 3 drop
+// nothing and rule 4 only the later of two atoms of one type symbol closer
+// than kSameAtomDistance: the ranking of Alternatives is the order of the
+// atoms, which is that of `pairs` (sorted by first, then second). Most
+// structures are such, and this costs a pass over their few close pairs.
+bool drop_duplicates(const AtomTable& atoms, std::vector<Fate>& fate, const std::vector<ClosePair>& pairs) {
+  bool any = false;
+  for (const ClosePair& p : pairs) {
+    if (p.distance_squared >= kSameAtomDistance * kSameAtomDistance || fate[p.first] != Fate::Kept ||
+        fate[p.second] != Fate::Kept || atoms[p.first].type_symbol != atoms[p.second].type_symbol) {
+      continue;
+    }
+    fate[p.second] = Fate::Duplicate;
+    any = true;
+  }
+  return any;
+}
+
 void count(const std::vector<Fate>& fate, DroppedSites& dropped) {
   for (const Fate f : fate) {
     switch (f) {
@@ -229,8 +247,10 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
   }
   std::vector<Fate> fate(atoms.size(), Fate::Kept);
   bool any_dropped = false;
-  const std::vector<KeptGroup> groups = kept_groups(sites);
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
+  const bool all_full = std::all_of(atoms.begin(), atoms.end(),
+                                    [](const AtomSite& atom) { return !atom.dummy && full_and_ungrouped(atom); });
+  const std::vector<KeptGroup> groups = all_full ? std::vector<KeptGroup>{} : kept_groups(sites);
+  for (std::size_t i = 0; i < atoms.size() && !all_full; ++i) {
     if (atoms[i].dummy) {
       fate[i] = Fate::Dummy;
     } else if (in_dropped_group(atoms[i], groups)) {
@@ -240,8 +260,9 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
     }
     any_dropped = true;
   }
-  std::vector<Point> points(atoms.size());
-  for (std::size_t i = 0; i < atoms.size(); ++i) points[i] = {atoms[i].x, atoms[i].y, atoms[i].z};
+  std::vector<Point> points;
+  points.reserve(atoms.size());
+  for (const AtomSite& atom : atoms) points.push_back({atom.x, atom.y, atom.z});
   const double cutoff = std::max(kAlternativeDistance, min_distance);
   const std::size_t most_pairs = kPairsPerAtom * atoms.size() + kPairsPerAtom;
   std::vector<ClosePair> pairs = close_pairs(points, *metric, cutoff, most_pairs);
@@ -258,7 +279,10 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
     return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept;
   };
   if (any_dropped) std::erase_if(pairs, with_dropped_atom);  // they play no part
-  if (!pairs.empty()) {
+  if (all_full) {
+    any_dropped = drop_duplicates(atoms, fate, pairs);
+    if (any_dropped) std::erase_if(pairs, with_dropped_atom);
+  } else if (!pairs.empty()) {
     Alternatives alternatives(atoms, fate, pairs);
     alternatives.keep_one_element();
     alternatives.keep_one_place();
