@@ -158,7 +158,9 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
       const double c = points[i][a];
       // Most points lie in the cell already (the whole cell is wrapped), and floor() is slow.
       f[a] = c >= 0 && c < 1 ? c : c - std::floor(c);
-      b = b * bins[a] + std::min(static_cast<std::size_t>(f[a] * static_cast<double>(bins[a])), bins[a] - 1);
+      // Below 1024 bins along an axis: a conversion to int is one instruction, to size_t a few and a branch.
+      const auto along = static_cast<std::size_t>(static_cast<int>(f[a] * static_cast<double>(bins[a])));
+      b = b * bins[a] + std::min(along, bins[a] - 1);
     }
     bin[i] = b;
     ++start[b + 1];
@@ -234,8 +236,9 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
         others[r] = part[0][ix] + part[1][iy];
         faces_of[r] = across[0][ix] * 9u + across[1][iy] * 3u;
       }
+      last = start[row];
       for (std::size_t bz = 0; bz < nz; ++bz) {
-        first = start[row + bz];
+        first = last;
         last = start[row + bz + 1];
         if (first == last) continue;
         for (std::size_t k = first; k < last; ++k) {
