@@ -158,7 +158,9 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
       const double c = points[i][a];
       // Most points lie in the cell already (the whole cell is wrapped), and floor() is slow.
       f[a] = c >= 0 && c < 1 ? c : c - std::floor(c);
-      b = b * bins[a] + std::min(static_cast<std::size_t>(f[a] * static_cast<double>(bins[a])), bins[a] - 1);
+      // Below 1024 bins along an axis: a conversion to int is one instruction, to size_t a few and a branch.
+      const auto along = static_cast<std::size_t>(static_cast<int>(f[a] * static_cast<double>(bins[a])));
+      b = b * bins[a] + std::min(along, bins[a] - 1);
     }
     bin[i] = b;
     ++start[b + 1];
@@ -224,8 +226,19 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
   for (std::size_t bx = 0; bx < bins[0]; ++bx) {
     for (std::size_t by = 0; by < bins[1]; ++by) {
       const std::size_t row = bx * stride[0] + by * stride[1];
+      // The neighbouring rows and the faces they lie across are those of the
+      // whole row: found once for it, not for each of its bins.
+      std::array<std::size_t, kRows.size()> others{};
+      std::array<std::size_t, kRows.size()> faces_of{};
+      for (std::size_t r = 0; r < kRows.size(); ++r) {
+        const std::size_t ix = 3 * bx + kRows[r][0];
+        const std::size_t iy = 3 * by + kRows[r][1];
+        others[r] = part[0][ix] + part[1][iy];
+        faces_of[r] = across[0][ix] * 9u + across[1][iy] * 3u;
+      }
+      last = start[row];
       for (std::size_t bz = 0; bz < nz; ++bz) {
-        first = start[row + bz];
+        first = last;
         last = start[row + bz + 1];
         if (first == last) continue;
         for (std::size_t k = first; k < last; ++k) {
@@ -238,11 +251,9 @@ bool visit_by_cartesian(std::span<const Point> points, const Metric& metric, dou
                         : !against(row, row + 1, shift[in_plane + 2])) {
           return false;
         }
-        for (const std::array<std::size_t, 2>& step : kRows) {
-          const std::size_t ix = 3 * bx + step[0];
-          const std::size_t iy = 3 * by + step[1];
-          const std::size_t other = part[0][ix] + part[1][iy];
-          const std::size_t faces = across[0][ix] * 9u + across[1][iy] * 3u;
+        for (std::size_t r = 0; r < kRows.size(); ++r) {
+          const std::size_t other = others[r];
+          const std::size_t faces = faces_of[r];
           const bool ok =
               bz == 0 ? against(other + nz - 1, other + nz, shift[faces]) && against(other, other + 2, shift[faces + 1])
               : bz + 1 == nz

@@ -195,6 +195,24 @@ class Alternatives {
   std::vector<std::uint32_t> rank_;
 };
 
+// Where every atom is full, ungrouped and no dummy, rules 1 to 3 drop
+// nothing and rule 4 only the later of two atoms of one type symbol closer
+// than kSameAtomDistance: the ranking of Alternatives is the order of the
+// atoms, which is that of `pairs` (sorted by first, then second). Most
+// structures are such, and this costs a pass over their few close pairs.
+std::size_t drop_duplicates(const AtomTable& atoms, std::vector<Fate>& fate, const std::vector<ClosePair>& pairs) {
+  std::size_t dropped = 0;
+  for (const ClosePair& p : pairs) {
+    if (p.distance_squared >= kSameAtomDistance * kSameAtomDistance || fate[p.first] != Fate::Kept ||
+        fate[p.second] != Fate::Kept || atoms[p.first].type_symbol != atoms[p.second].type_symbol) {
+      continue;
+    }
+    fate[p.second] = Fate::Duplicate;
+    ++dropped;
+  }
+  return dropped;
+}
+
 void count(const std::vector<Fate>& fate, DroppedSites& dropped) {
   for (const Fate f : fate) {
     switch (f) {
@@ -229,8 +247,11 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
   }
   std::vector<Fate> fate(atoms.size(), Fate::Kept);
   bool any_dropped = false;
-  const std::vector<KeptGroup> groups = kept_groups(sites);
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
+  // The atoms are the sites or their images, which are as full and grouped as their sites.
+  const bool all_full = std::all_of(sites.begin(), sites.end(),
+                                    [](const AtomSite& site) { return !site.dummy && full_and_ungrouped(site); });
+  const std::vector<KeptGroup> groups = all_full ? std::vector<KeptGroup>{} : kept_groups(sites);
+  for (std::size_t i = 0; i < atoms.size() && !all_full; ++i) {
     if (atoms[i].dummy) {
       fate[i] = Fate::Dummy;
     } else if (in_dropped_group(atoms[i], groups)) {
@@ -240,12 +261,31 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
     }
     any_dropped = true;
   }
-  std::vector<Point> points(atoms.size());
-  for (std::size_t i = 0; i < atoms.size(); ++i) points[i] = {atoms[i].x, atoms[i].y, atoms[i].z};
+  std::vector<Point> points;
+  points.reserve(atoms.size());
+  for (const AtomSite& atom : atoms) points.push_back({atom.x, atom.y, atom.z});
   const double cutoff = std::max(kAlternativeDistance, min_distance);
   const std::size_t most_pairs = kPairsPerAtom * atoms.size() + kPairsPerAtom;
-  std::vector<ClosePair> pairs = close_pairs(points, *metric, cutoff, most_pairs);
-  if (pairs.size() > most_pairs) {
+  std::vector<ClosePair> pairs;
+  bool too_many = false;
+  if (all_full) {
+    // Only pairs closer than kSameAtomDistance or min_distance can matter
+    // here, and only they are kept and sorted; all count against the bound.
+    const double matters = std::max(kSameAtomDistance * kSameAtomDistance, min_distance * min_distance);
+    std::size_t found = 0;
+    visit_close_pairs(points, *metric, cutoff, [&](std::size_t i, std::size_t j, double d2) {
+      if (d2 < matters) pairs.push_back({i, j, d2});
+      return ++found <= most_pairs;
+    });
+    too_many = found > most_pairs;
+    std::sort(pairs.begin(), pairs.end(), [](const ClosePair& p, const ClosePair& q) {
+      return p.first != q.first ? p.first < q.first : p.second < q.second;
+    });
+  } else {
+    pairs = close_pairs(points, *metric, cutoff, most_pairs);
+    too_many = pairs.size() > most_pairs;
+  }
+  if (too_many) {
     char distance[32];
     std::snprintf(distance, sizeof distance, "%g", cutoff);
     throw Failure(FailureKind::BadValue, file, 0,
@@ -258,7 +298,12 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
     return fate[p.first] != Fate::Kept || fate[p.second] != Fate::Kept;
   };
   if (any_dropped) std::erase_if(pairs, with_dropped_atom);  // they play no part
-  if (!pairs.empty()) {
+  std::size_t duplicates = 0;                                // counted here where only duplicates can be dropped
+  if (all_full) {
+    duplicates = drop_duplicates(atoms, fate, pairs);
+    any_dropped = duplicates != 0;
+    if (any_dropped) std::erase_if(pairs, with_dropped_atom);
+  } else if (!pairs.empty()) {
     Alternatives alternatives(atoms, fate, pairs);
     alternatives.keep_one_element();
     alternatives.keep_one_place();
@@ -266,7 +311,11 @@ AtomTable major_part(const AtomTable& sites, AtomTable atoms, const CellParamete
     if (any_dropped) std::erase_if(pairs, with_dropped_atom);
   }
   if (any_dropped) {
-    count(fate, dropped);
+    if (all_full) {
+      dropped.duplicate += duplicates;
+    } else {
+      count(fate, dropped);
+    }
     // The kept atoms moved to the front, and the pairs' indices with them.
     std::vector<std::size_t> kept_index(pairs.empty() ? 0 : atoms.size());
     std::size_t kept = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,42 @@ TEST(DisorderRules, FullAtomsAreNeverDroppedForEachOtherAndTheCheckRefusesThem) 
       "origin choice or setting), or the file does not mark its disorder; --min-distance 0 writes it anyway");
   EXPECT_EQ(major_part(atoms, atoms, kCube, 0, "in.cif", dropped).size(), 2u);
   EXPECT_EQ(dropped.total(), 0u);
+}
+
+// Where every site is full, the rules take a short way; it must keep and
+// refuse exactly what the full rules do. A partial site listed but with no
+// image among the atoms sends the same atoms down the full rules. Crowded
+// random atoms of two types make chains of duplicates and pairs between
+// 0.4 and 0.7 A.
+TEST(DisorderRules, FullStructuresGiveWhatTheFullRulesGive) {
+  std::uint32_t state = 12345;
+  const auto random = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int trial = 0; trial < 20; ++trial) {
+    AtomTable atoms;
+    for (int i = 0; i < 1000; ++i) {
+      const std::string label = "A" + std::to_string(i);
+      atoms.push_back(site(label.c_str(), i % 3 == 0 ? "N" : "C", random(), random(), random()));
+    }
+    AtomTable sites = atoms;
+    sites.push_back(partial("P", "O", 0.5f, 0.5f));
+    for (const double min_distance : {0.0, 0.5}) {
+      DroppedSites short_way;
+      DroppedSites full_rules;
+      AtomTable short_kept;
+      AtomTable full_kept;
+      const std::string short_error = testing::diagnostic_of(
+          [&] { short_kept = major_part(atoms, atoms, kCube, min_distance, "in.cif", short_way); });
+      const std::string full_error = testing::diagnostic_of(
+          [&] { full_kept = major_part(sites, atoms, kCube, min_distance, "in.cif", full_rules); });
+      EXPECT_EQ(short_error, full_error) << trial;
+      EXPECT_EQ(labels(short_kept), labels(full_kept)) << trial;
+      EXPECT_EQ(short_way.duplicate, full_rules.duplicate) << trial;
+      EXPECT_EQ(short_way.total(), full_rules.total()) << trial;
+    }
+  }
 }
 
 // An atom given thousands of times makes a pair of every two: refused before
