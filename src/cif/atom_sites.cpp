@@ -316,24 +316,40 @@ Failure too_many_sites(CifReader& cif, long first_line, std::size_t width, std::
                      std::to_string(limit) + " atom sites");
 }
 
-// Labels of different rows that the 4-byte cut makes one: their atoms can no
-// longer be told apart by label in at.dat. Kept only when asked for.
+// Labels that the 4-byte cut of at.dat makes equal though the file's differ
+// (Fe1a1 and Fe1a2 both Fe1a), in the order they first clash. Only a label
+// longer than its cut can clash, and few are: the file's text is kept for
+// those alone, and the table searched only when there is one.
 class CutLabels {
  public:
   explicit CutLabels(std::vector<std::string>* equal) : equal_(equal) {}
 
-  void add(const std::string& label, const Label& cut_label) {
-    if (equal_ == nullptr) return;
-    std::string cut(cut_label.view());
-    cut.erase(cut.find_last_not_of(' ') + 1);
-    const auto [first, added] = first_label_.try_emplace(cut, label);
-    if (!added && first->second != label && reported_.insert(cut).second) equal_->push_back(cut);
+  void add(const std::string& label, const Label& cut_label, std::size_t row) {
+    if (equal_ != nullptr && label.size() > trimmed(cut_label).size()) cut_.emplace_back(row, label);
+  }
+
+  void finish(const AtomTable& table) {
+    if (cut_.empty()) return;
+    std::unordered_map<std::string_view, std::string_view> first_label;  // of each cut label, as the file writes it
+    std::unordered_set<std::string_view> reported;
+    std::size_t next_cut = 0;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+      const std::string_view cut = trimmed(table[row].label);
+      const bool was_cut = next_cut < cut_.size() && cut_[next_cut].first == row;
+      const std::string_view label = was_cut ? std::string_view(cut_[next_cut++].second) : cut;
+      const auto [first, added] = first_label.try_emplace(cut, label);
+      if (!added && first->second != label && reported.insert(cut).second) equal_->emplace_back(cut);
+    }
   }
 
  private:
+  static std::string_view trimmed(const Label& label) {
+    const std::string_view text = label.view();
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
   std::vector<std::string>* equal_;
-  std::unordered_map<std::string, std::string> first_label_;  // of each cut label, as the file writes it
-  std::unordered_set<std::string> reported_;
+  std::vector<std::pair<std::size_t, std::string>> cut_;  // the rows whose labels were cut, with the file's text
 };
 
 AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, std::size_t max_atoms,
@@ -346,8 +362,9 @@ AtomTable read_rows(CifReader& cif, const Columns& columns, std::size_t width, s
     if (table.size() == max_atoms) throw too_many_sites(cif, row->line, width, max_atoms, reading.limit_option);
     table.push_back(to_site(*row, columns, cif.file_name(), reading));
     if (columns.assembly != kNone) table.back().disorder_assembly = assembly_of(row->assembly, assemblies);
-    cut_labels.add(row->label.text, table.back().label);
+    cut_labels.add(row->label.text, table.back().label, table.size() - 1);
   }
+  cut_labels.finish(table);
   return table;
 }
 

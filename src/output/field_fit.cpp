@@ -47,6 +47,9 @@ std::optional<TooWide> cell_value_too_wide(const CellParameters& cell) {
 
 std::optional<TooWide> coordinate_too_wide(const Coordinates& xyz) {
   for (std::size_t i = 0; i < xyz.size(); ++i) {
+    // Far inside the field's range, as nearly every coordinate is, a value
+    // fits whatever its rounding: the text is not made for every atom.
+    if (xyz[i] > -999.0f && xyz[i] < 9999.0f) continue;
     if (!fits(xyz[i], kCoordinateField)) return TooWide{i, describe(kCoordinateField)};
   }
   return std::nullopt;
