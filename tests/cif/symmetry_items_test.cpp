@@ -117,45 +117,41 @@ std::string gathered(const std::string& text) {
   return watch.found_unusable() ? "unusable" : shown(watch.items());
 }
 
+// A cell and one atom site, for the items to stand around.
+const std::string kCell =
+    "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
+    "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n";
+const std::string kAtoms =
+    "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+    "Na1 0 0 0\n";
+
 // The same items as a reading of the block from its start, wherever they
 // stand around the cell and the atom sites (each list here ends at its first
 // operator other than x,y,z, where the notice's lists end).
 TEST(SymmetryWatch, GathersWhatAReadingOfTheBlockFinds) {
-  const std::string cell =
-      "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
-      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n";
-  const std::string atoms =
-      "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-      "Na1 0 0 0\n";
   const std::string operators = "loop_ _symmetry_equiv_pos_as_xyz x,y,z -x,-y,-z\n";
   const std::string symbol = "_space_group_name_H-M_alt 'P -1'\n";
   const std::string unknown = "loop_ _space_group_symop_operation_xyz ?\n";
   const std::string texts[] = {
-      "data_a\n" + symbol + operators + cell + atoms,
-      "data_a\n" + cell + symbol + atoms + operators,   // the list after the atom sites
-      "data_a\n" + operators + cell + atoms + symbol,   // the symbol after them
-      "data_a\n" + atoms + symbol + cell + operators,   // the atom sites before the cell
-      "data_a\n" + unknown + cell + atoms + operators,  // a list of unknowns, then one after the atoms
-      "data_a\n" + cell + atoms + "_space_group_IT_number 2\n" + "data_b\n" + operators,
-      "data_a\n" + cell + atoms,
+      "data_a\n" + symbol + operators + kCell + kAtoms,
+      "data_a\n" + kCell + symbol + kAtoms + operators,   // the list after the atom sites
+      "data_a\n" + operators + kCell + kAtoms + symbol,   // the symbol after them
+      "data_a\n" + kAtoms + symbol + kCell + operators,   // the atom sites before the cell
+      "data_a\n" + unknown + kCell + kAtoms + operators,  // a list of unknowns, then one after the atoms
+      "data_a\n" + kCell + kAtoms + "_space_group_IT_number 2\n" + "data_b\n" + operators,
+      "data_a\n" + kCell + kAtoms,
   };
   for (const std::string& text : texts) EXPECT_EQ(gathered(text), shown(read_items(text))) << text;
   // The block before the structure's says nothing of it.
-  EXPECT_EQ(gathered("data_z\n" + operators + symbol + "data_a\n" + cell + atoms), "");
+  EXPECT_EQ(gathered("data_z\n" + operators + symbol + "data_a\n" + kCell + kAtoms), "");
 }
 
 // A value the notice cannot use ends the gathering; the cell and the atom sites are read as ever.
 TEST(SymmetryWatch, AValueItCannotUseIsRememberedWithoutFailingTheReading) {
-  const std::string cell =
-      "_cell_length_a 1 _cell_length_b 1 _cell_length_c 1\n"
-      "_cell_angle_alpha 90 _cell_angle_beta 90 _cell_angle_gamma 90\n";
-  const std::string atoms =
-      "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
-      "Na1 0 0 0\n";
   const std::string texts[] = {
-      "data_a\nloop_ _space_group_symop_id _space_group_symop_operation_xyz\n1 x,y,z\n2\n" + cell + atoms,
-      "data_a\n" + cell + "_space_group_name_Hall '" + std::string(300, 'P') + "'\n" + atoms,
-      "#\\#CIF_2.0\ndata_a\n" + cell + atoms + "_space_group.name_H-M_alt ['P' '1']\n",
+      "data_a\nloop_ _space_group_symop_id _space_group_symop_operation_xyz\n1 x,y,z\n2\n" + kCell + kAtoms,
+      "data_a\n" + kCell + "_space_group_name_Hall '" + std::string(300, 'P') + "'\n" + kAtoms,
+      "#\\#CIF_2.0\ndata_a\n" + kCell + kAtoms + "_space_group.name_H-M_alt ['P' '1']\n",
   };
   for (const std::string& text : texts) EXPECT_EQ(gathered(text), "unusable") << text;
 }
